@@ -1,0 +1,31 @@
+// The app's private data directory and small file helpers for the cache files in it.
+//   DataDir::Set("/tmp/run1");  std::string p = DataDir::File("location.json");
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class DataDir {
+ public:
+  // Uses `dir` (created if missing) as the data directory.
+  static bool Set(const std::string& dir);
+  // The platform default: SDL's pref path for "Vesk Games" / "Orbit Cat".
+  static std::string Default();
+  // The current directory, with a trailing '/'; the default until Set is called.
+  static const std::string& Path();
+  // Path of a file in the data directory.
+  static std::string File(std::string_view name);
+};
+
+// Whole-file reads and writes. Reads refuse files larger than maxBytes (none is returned and a
+// warning logged). Writes go to a temporary file renamed over the target, so a crash leaves the
+// old or the new content, never half of it.
+std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes = 1 << 20);
+bool WriteFileAtomic(const std::string& path, std::string_view data);
+bool FileExists(const std::string& path);
+bool DeleteFile(const std::string& path);
+
+}  // namespace engine

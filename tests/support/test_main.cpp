@@ -1,0 +1,16 @@
+// Test entry point: headless SDL, quiet stderr log unless ORBITCAT_TEST_LOG is set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/log.h"
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+  if (!std::getenv("ORBITCAT_TEST_LOG")) engine::Debug::SetStderr(false);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
