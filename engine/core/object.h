@@ -30,8 +30,8 @@ class Object {
   std::shared_ptr<LifeToken> life_;
 };
 
-// A weak reference to an Object subclass. Null when empty or once the target is destroyed
-// (including while its destruction is pending at the end of the frame).
+// A weak reference to an Object subclass. Null when empty or once the target has been destroyed
+// (Destroy takes effect at the end of the frame; until then the target is still there).
 template <class T>
 class Handle {
  public:
@@ -44,8 +44,7 @@ class Handle {
   Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.get())) {}  // NOLINT
 
   T* get() const {
-    if (!ptr_ || life_.expired()) return nullptr;
-    return static_cast<const Object*>(ptr_)->isDestroying() ? nullptr : ptr_;
+    return (!ptr_ || life_.expired()) ? nullptr : ptr_;
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }

@@ -1,0 +1,55 @@
+// Textures and sprites. Textures load once from assets/ (PNG) and stay cached by path until
+// Resources::UnloadUnusedAssets frees the unused ones. A Sprite is a region of a texture with a
+// pivot and a pixels-per-unit scale. Handles are shared pointers: a sprite keeps its texture.
+//   auto sprite = Sprite::Load("sprites/planet_1.png");          // whole texture, pivot centre
+//   auto white = Texture::White();                                // the 1x1 white texture
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+
+struct SDL_Texture;
+
+namespace engine {
+
+class Texture {
+ public:
+  ~Texture();
+  // Loads (or returns the cached) texture at a path relative to the assets directory; null with
+  // a warning if it cannot be read.
+  static std::shared_ptr<Texture> Load(const std::string& assetPath);
+  // The shared 1x1 white texture.
+  static std::shared_ptr<Texture> White();
+  // Wraps an SDL texture (takes ownership).
+  static std::shared_ptr<Texture> Adopt(SDL_Texture* tex, int width, int height);
+  // The assets directory (default: ORBITCAT_ASSETS_DIR, else "assets" next to the executable).
+  static void SetAssetsDir(const std::string& dir);
+  static const std::string& AssetsDir();
+
+  SDL_Texture* sdl() const { return tex_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  SDL_Texture* tex_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+struct Sprite {
+  std::shared_ptr<Texture> texture;
+  Rect rect;                       // region in texture pixels (top-left origin)
+  Vector2 pivot{0.5f, 0.5f};       // 0..1 inside the region, (0,0) bottom left
+  float pixelsPerUnit = 100.0f;    // texture pixels per world unit
+  std::string name;
+
+  // A sprite of a whole texture file; null if the texture cannot be loaded.
+  static std::shared_ptr<Sprite> Load(const std::string& assetPath, float pixelsPerUnit = 100.0f);
+  // A sprite of a region of a texture.
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
+                                        float pixelsPerUnit = 100.0f);
+  // Size in world units.
+  Vector2 worldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+};
+
+}  // namespace engine

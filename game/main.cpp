@@ -1,0 +1,122 @@
+// Orbit Cat: command line, start-up and the loop.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/command_line.h"
+#include "engine/core/log.h"
+#include "engine/core/loop.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/core/window.h"
+#include "engine/input/input.h"
+#include "engine/platform/app_info.h"
+#include "engine/platform/data_dir.h"
+#include "engine/platform/http_client.h"
+#include "engine/platform/preference_store.h"
+#include "game/scenes/scenes.h"
+#include "game/startup_hooks.h"
+
+namespace {
+
+using engine::CommandLine;
+
+const std::vector<CommandLine::Flag> kFlags = {
+    {"--help", "", "show this help and exit"},
+    {"--version", "", "print the version and exit"},
+    {"--headless", "", "no window: dummy video driver, software renderer, fixed frame time"},
+    {"--frames", "N", "stop after N frames"},
+    {"--fixed-dt", "S", "seconds per frame in headless runs (default 1/60)"},
+    {"--seed", "N", "seed of every random draw (default 1)"},
+    {"--screenshot", "FILE", "write a PNG of the last frame (use with --frames)"},
+    {"--scene", "NAME", "start in the named scene (dev scenes) instead of the splash"},
+    {"--input", "FILE", "replay scripted input events by frame number"},
+    {"--data-dir", "DIR", "keep preferences, caches and the log in DIR"},
+    {"--device", "PROFILE", "device the Android bridge reports: phone (default), tv, amazon-tv, editor"},
+    {"--remote-host", "URL", "remote-config host of the settings and eCPM documents"},
+    {"--geo-host", "URL", "IP-geolocation host"},
+    {"--slow-frames", "MS", "make every frame take MS milliseconds longer (to test the TV guard)"},
+    {"--autoplay", "", "play by itself, like a person would"},
+    {"--dev", "", "development build behaviour: debug toasts and the info channel"},
+    {"--verbose", "", "turn on the app's info channel"},
+};
+
+int ToInt(const std::string& s, int fallback) {
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  return (end && *end == 0 && !s.empty()) ? static_cast<int>(v) : fallback;
+}
+
+double ToDouble(const std::string& s, double fallback) {
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  return (end && *end == 0 && !s.empty()) ? v : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace engine;
+  std::string error;
+  if (!CommandLine::Parse(argc, argv, kFlags, error)) {
+    std::fprintf(stderr, "orbitcat: %s\n\n%s", error.c_str(), CommandLine::Usage("orbitcat", kFlags).c_str());
+    return 2;
+  }
+  if (CommandLine::Has("--help")) {
+    std::printf("%s", CommandLine::Usage("orbitcat", kFlags).c_str());
+    return 0;
+  }
+  if (CommandLine::Has("--version")) {
+    std::printf("%s %s (%d)\n", AppInfo::productName().c_str(), AppInfo::version().c_str(), AppInfo::versionCode());
+    return 0;
+  }
+
+  bool headless = CommandLine::Has("--headless");
+  if (CommandLine::Has("--dev")) AppInfo::SetDevelopmentBuild(true);
+  if (CommandLine::Has("--verbose")) AppInfo::SetInfoChannel(true);
+
+  std::string dataDir = CommandLine::Value("--data-dir").value_or(DataDir::Default());
+  if (!DataDir::Set(dataDir)) {
+    std::fprintf(stderr, "orbitcat: cannot use the data directory %s\n", dataDir.c_str());
+    return 1;
+  }
+  Debug::SetLogFile(DataDir::File("orbitcat.log"));
+  PreferenceStore::Open(DataDir::File("prefs.db"));
+
+  Random::InitState(static_cast<uint32_t>(ToInt(CommandLine::Value("--seed").value_or("1"), 1)));
+
+  LoopDef loop;
+  loop.headless = headless;
+  loop.fixedFrameTime = ToDouble(CommandLine::Value("--fixed-dt").value_or(""), 1.0 / 60.0);
+  if (loop.fixedFrameTime <= 0) loop.fixedFrameTime = 1.0 / 60.0;
+  loop.maxFrames = ToInt(CommandLine::Value("--frames").value_or("-1"), -1);
+  loop.screenshotPath = CommandLine::Value("--screenshot").value_or("");
+  loop.slowFrameSeconds = ToDouble(CommandLine::Value("--slow-frames").value_or("0"), 0) / 1000.0;
+  Loop::Configure(loop);
+
+  if (!Window::Open(WindowDef{.headless = headless})) return 1;
+  Input::Install();
+  if (auto script = CommandLine::Value("--input"); script && !Input::LoadScript(*script)) return 1;
+  Loop::hooks().beginFrame.push_back([] { HttpClient::Poll(); });
+
+  game::RegisterScenes();
+  game::RegisterStartupHooks();
+
+  int firstScene = 0;
+  if (auto name = CommandLine::Value("--scene")) {
+    firstScene = SceneManager::IndexOf(*name);
+    if (firstScene < 0) {
+      std::fprintf(stderr, "orbitcat: no scene named %s\n", name->c_str());
+      return 2;
+    }
+  }
+  int code = Loop::Run(firstScene);
+  PreferenceStore::Close();
+  HttpClient::Shutdown();
+  Window::Close();
+  SDL_Quit();
+  return code;
+}

@@ -1,0 +1,15 @@
+#include "game/scenes/scenes.h"
+
+#include "engine/core/scene_manager.h"
+#include "game/scenes/test_scene.h"
+
+namespace game {
+
+void RegisterScenes() {
+  using engine::SceneManager;
+  // Until the splash, menu and game scenes exist, scene 0 is the test scene.
+  SceneManager::Register(0, "Test", BuildTestScene);
+  SceneManager::Register(100, "test", BuildTestScene);
+}
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#include "game/startup_hooks.h"
+
+#include "engine/core/startup.h"
+
+namespace game {
+
+void RegisterStartupHooks() {
+  using engine::Startup;
+  using engine::StartupStage;
+  // Each subsystem adds its line here, at the stage it must run in.
+  (void)sizeof(Startup);
+  (void)StartupStage::Earliest;
+}
+
+}  // namespace game
