@@ -196,12 +196,16 @@ void ObjectRegistry::MarkDestroying(GameObject* go) {
   CollectSubtree(go, sub);
   for (GameObject* g : sub) {
     g->destroying_ = true;
-    for (auto& c : g->components()) c->destroying_ = true;
+    for (auto& c : g->components()) {
+      c->destroying_ = true;
+      Routines::StopAll(c.get());  // a doomed object runs no more routine code
+    }
   }
 }
 
 void ObjectRegistry::MarkForDestroy(Object* o) {
   o->destroying_ = true;
+  if (auto* c = dynamic_cast<Component*>(o)) Routines::StopAll(c);
   R().pendingDestroy.push_back(o);
 }
 
