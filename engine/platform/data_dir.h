@@ -21,11 +21,12 @@ class DataDir {
 };
 
 // Whole-file reads and writes. Reads refuse files larger than maxBytes (none is returned and a
-// warning logged). Writes go to a temporary file renamed over the target, so a crash leaves the
-// old or the new content, never half of it.
+// warning logged); a missing file is none without a warning. Writes go to "<path>.tmp", renamed
+// over the target, so a crash leaves the old or the new content, never half of it (no fsync).
 std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes = 1 << 20);
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 bool FileExists(const std::string& path);
+// True when the file was there and is now removed.
 bool DeleteFile(const std::string& path);
 
 }  // namespace engine

@@ -120,9 +120,12 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
 }
 
 DateTime DateTime::FromUnixSeconds(double seconds, DateTimeKind kind) {
-  const double ticks = seconds * static_cast<double>(kTicksPerSecond) + static_cast<double>(kUnixEpochTicks);
-  if (std::isnan(ticks)) return MinValue();
-  return DateTime(ClampTicks(RoundToTicks(ticks)), kind);
+  if (std::isnan(seconds)) return MinValue();
+  // Round the offset from 1970 alone: added to the epoch in double it would lose ~100 ticks.
+  const int64_t rel = RoundToTicks(seconds * static_cast<double>(kTicksPerSecond));
+  if (rel > kMaxTicks - kUnixEpochTicks) return DateTime(kMaxTicks, kind);
+  if (rel < -kUnixEpochTicks) return DateTime(kMinTicks, kind);
+  return DateTime(kUnixEpochTicks + rel, kind);
 }
 
 int DateTime::Year() const { return static_cast<int>(CivilOf(ticks_).year); }
@@ -202,7 +205,7 @@ std::string DateTime::ToRoundTripString() const {
 
 std::optional<DateTime> DateTime::ParseRoundTrip(std::string_view text) {
   size_t pos = 0;
-  int year, month, day, hour, minute, second;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   if (!ReadDigits(text, pos, 4, year) || !ReadChar(text, pos, '-') || !ReadDigits(text, pos, 2, month) ||
       !ReadChar(text, pos, '-') || !ReadDigits(text, pos, 2, day) || !ReadChar(text, pos, 'T') ||
       !ReadDigits(text, pos, 2, hour) || !ReadChar(text, pos, ':') || !ReadDigits(text, pos, 2, minute) ||
@@ -229,7 +232,7 @@ std::optional<DateTime> DateTime::ParseRoundTrip(std::string_view text) {
     if (c == 'Z') {
       kind = DateTimeKind::Utc;
     } else if (c == '+' || c == '-') {
-      int oh, om;
+      int oh = 0, om = 0;
       if (!ReadDigits(text, pos, 2, oh) || !ReadChar(text, pos, ':') || !ReadDigits(text, pos, 2, om) || om > 59 ||
           oh * kTicksPerHour + om * kTicksPerMinute > kMaxOffsetTicks)
         return std::nullopt;

@@ -57,7 +57,7 @@ class DateTime {
   // From calendar fields (month 1-12, day 1-31); out-of-range fields give MinValue.
   static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                             int millisecond = 0, DateTimeKind kind = DateTimeKind::Utc);
-  // From seconds since 1970-01-01 UTC.
+  // From seconds since 1970-01-01 UTC (rounded to the tick, clamped to MinValue..MaxValue).
   static DateTime FromUnixSeconds(double seconds, DateTimeKind kind = DateTimeKind::Utc);
   static constexpr DateTime MinValue() { return DateTime(0, DateTimeKind::Unspecified); }
   static constexpr DateTime MaxValue() { return DateTime(3155378975999999999LL, DateTimeKind::Unspecified); }
@@ -79,14 +79,17 @@ class DateTime {
 
   // The same instant as UTC (local kind: minus the offset at that instant; unspecified: as local).
   DateTime ToUniversalTime() const;
-  // The same instant in the machine's local zone (uses UtcClock's local offset).
+  // The same instant in the machine's local zone (uses UtcClock's local offset; unspecified: as UTC).
   DateTime ToLocalTime() const;
 
   // ISO 8601 round-trip text: "yyyy-MM-ddTHH:mm:ss.fffffff" + "Z" (UTC), "+hh:mm" (local), "" (unspecified).
   std::string ToRoundTripString() const;
-  // Parses round-trip text (also accepts fewer fractional digits and no fraction); none if it does not parse.
+  // Parses round-trip text (also accepts 1-7 fractional digits or none); none for anything
+  // else, out-of-range fields or trailing characters. Text with an offset gives kind Local with the
+  // wall time as written (the offset is not applied).
   static std::optional<DateTime> ParseRoundTrip(std::string_view text);
 
+  // Adds a span, same kind; a result past either end stops at MinValue/MaxValue ticks.
   DateTime operator+(TimeSpan s) const;
   DateTime operator-(TimeSpan s) const;
   constexpr TimeSpan operator-(DateTime o) const { return TimeSpan(ticks_ - o.ticks_); }

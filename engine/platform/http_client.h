@@ -28,6 +28,7 @@ class HttpRequest {
   bool success() const { return success_; }
   long status() const { return status_; }
   // Empty on success; otherwise a readable reason ("HTTP 404", "Timeout was reached", ...).
+  // A body over the cap fails with a "too large" reason and no body.
   const std::string& error() const { return error_; }
   const std::string& body() const { return body_; }
 
@@ -55,7 +56,8 @@ class HttpClient {
   // Number of transfers still running.
   static int ActiveCount();
   // Reachability from the outcome of the most recent completed request: reachable until one
-  // fails to connect or resolve; a later success makes it reachable again.
+  // fails to connect or resolve; a later success makes it reachable again. Requests that never
+  // reach the network (a refused scheme, an abort) leave it as it was.
   static NetworkReachability Reachability();
   // Aborts every transfer (their requests end with error "aborted").
   static void Shutdown();

@@ -16,9 +16,9 @@ namespace {
 // How long a write waits for another connection's lock before giving up (milliseconds).
 constexpr int kBusyTimeoutMs = 1000;
 // The WAL is folded into the main file at Open and Close. Between them SQLite would do it every
-// 1000 pages (about 500 saves), with an fsync, on whatever frame saves then; this raises that to a
-// size a session never writes, leaving it only as a bound on the WAL's growth.
-constexpr int kWalAutoCheckpointPages = 20000;
+// 1000 pages (about 1000 saves), with an fsync, on whatever frame saves then; this raises that to
+// a count a session never writes (about 40 MB), leaving it only as a bound on the WAL's growth.
+constexpr int kWalAutoCheckpointPages = 10000;
 
 // Type column values; never renumber, they are in players' files.
 enum class ValueType : int { Int = 1, Float = 2, String = 3 };
@@ -74,8 +74,6 @@ void CloseDb(StoreState& s) {
 // they would be in a crash).
 StoreState::~StoreState() { CloseDb(*this); }
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
 // Runs a prepared statement that returns no rows and resets it.
 bool Step(sqlite3_stmt* stmt) {
   const int rc = sqlite3_step(stmt);
@@ -130,7 +128,7 @@ OpenResult OpenAndLoad(StoreState& s, const std::string& path) {
 
   const std::string setup = "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=" +
                             std::to_string(kWalAutoCheckpointPages) +
-                            "; CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);";
+                            "; CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID;";
   rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return Fail(db, rc);
 

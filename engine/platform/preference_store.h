@@ -1,6 +1,8 @@
 // The key-value preference store: integer, float and string values by key, kept in an SQLite
 // file in the data directory (WAL, synchronous=NORMAL). Sets stay in memory until Save(),
 // which writes them in one transaction; a value set without Save is lost if the process dies.
+// Until Open (or after Close) the store works in memory only: Set/Get behave the same, Save writes
+// nothing. Main thread only.
 //   PreferenceStore::SetInt("session_count", 3);  PreferenceStore::Save();
 #pragma once
 #include <string>
@@ -10,11 +12,12 @@ namespace engine {
 
 class PreferenceStore {
  public:
-  // Opens (creating if needed) the store file; an unreadable file is kept aside as
+  // Opens (creating if needed) the store file; a file that is not a valid store is kept aside as
   // "<path>.corrupt" and a fresh store is started. Returns false only if nothing could be opened
-  // (the store then works in memory).
+  // (missing directory, locked or unwritable file: left untouched; the store then works in memory).
+  // Every value is read into memory here, replacing whatever the in-memory store held.
   static bool Open(const std::string& path);
-  // Saves and closes the store.
+  // Saves and closes the store; the values leave memory with it. Does nothing when no file is open.
   static void Close();
   static bool IsOpen();
 

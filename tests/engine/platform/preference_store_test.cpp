@@ -1,0 +1,238 @@
+#include "engine/platform/preference_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/platform/data_dir.h"
+
+namespace engine {
+namespace {
+
+class PreferenceStoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/orbitcat-prefs-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    path_ = dir_ + "/prefs.db";
+  }
+  void TearDown() override {
+    PreferenceStore::Close();
+    PreferenceStore::DeleteAll();
+    std::filesystem::remove_all(dir_);
+  }
+
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  // Runs `body` in a child process that ends with _exit(0) (no Close, no Save, no destructors).
+  template <typename F>
+  static int InChild(F body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      body();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string dir_;
+  std::string path_;
+};
+
+TEST_F(PreferenceStoreTest, EachTypeRoundTripsThroughTheFile) {
+  const std::string withNul("a\0b", 3);
+  ASSERT_TRUE(PreferenceStore::Open(path_));
+  EXPECT_TRUE(PreferenceStore::IsOpen());
+  PreferenceStore::SetInt("int", -2147483647 - 1);
+  PreferenceStore::SetFloat("float", 0.1f);
+  PreferenceStore::SetFloat("float_neg", -1.0f);
+  PreferenceStore::SetString("string", "{\"coins\":5} \xc3\xa9");
+  PreferenceStore::SetString("empty", "");
+  PreferenceStore::SetString("nul", withNul);
+  PreferenceStore::SetInt("doomed", 1);
+  PreferenceStore::Save();
+  PreferenceStore::DeleteKey("doomed");
+  PreferenceStore::Close();
+  EXPECT_FALSE(PreferenceStore::IsOpen());
+  EXPECT_FALSE(PreferenceStore::HasKey("int")) << "Close leaves no values behind in memory";
+
+  ASSERT_TRUE(PreferenceStore::Open(path_));
+  EXPECT_EQ(PreferenceStore::GetInt("int"), -2147483647 - 1);
+  EXPECT_EQ(PreferenceStore::GetFloat("float"), 0.1f);
+  EXPECT_EQ(PreferenceStore::GetFloat("float_neg", 7.0f), -1.0f);
+  EXPECT_EQ(PreferenceStore::GetString("string"), "{\"coins\":5} \xc3\xa9");
+  EXPECT_TRUE(PreferenceStore::HasKey("empty"));
+  EXPECT_EQ(PreferenceStore::GetString("empty", "def"), "");
+  EXPECT_EQ(PreferenceStore::GetString("nul"), withNul);
+  EXPECT_FALSE(PreferenceStore::HasKey("doomed")) << "Close saves the pending deletion";
+
+  // DeleteAll followed by a set keeps only the new key.
+  PreferenceStore::DeleteAll();
+  PreferenceStore::SetInt("after", 9);
+  PreferenceStore::Save();
+  ASSERT_TRUE(PreferenceStore::Open(path_));
+  EXPECT_FALSE(PreferenceStore::HasKey("int"));
+  EXPECT_EQ(PreferenceStore::GetInt("after"), 9);
+}
+
+TEST_F(PreferenceStoreTest, ValueStoredWithAnotherTypeReadsAsTheDefault) {
+  // Also the in-memory store: nothing is opened here.
+  ASSERT_FALSE(PreferenceStore::IsOpen());
+  PreferenceStore::SetInt("i", 1);
+  PreferenceStore::SetFloat("f", 2.5f);
+  PreferenceStore::SetString("s", "3");
+  EXPECT_EQ(PreferenceStore::GetFloat("i", -1.0f), -1.0f);
+  EXPECT_EQ(PreferenceStore::GetString("i", "def"), "def");
+  EXPECT_EQ(PreferenceStore::GetInt("f", -1), -1);
+  EXPECT_EQ(PreferenceStore::GetString("f", "def"), "def");
+  EXPECT_EQ(PreferenceStore::GetInt("s", -1), -1);
+  EXPECT_EQ(PreferenceStore::GetFloat("s", -1.0f), -1.0f);
+  EXPECT_EQ(PreferenceStore::GetInt("missing", 16), 16);
+  PreferenceStore::Save();
+  EXPECT_EQ(PreferenceStore::GetFloat("f"), 2.5f) << "Save of the in-memory store keeps the values";
+  PreferenceStore::SetString("i", "now a string");
+  EXPECT_EQ(PreferenceStore::GetInt("i", -1), -1);
+  EXPECT_EQ(PreferenceStore::GetString("i"), "now a string");
+}
+
+TEST_F(PreferenceStoreTest, SaveReachesTheFileAndAnUnsavedSetDiesWithTheProcess) {
+  const int rc = InChild([&] {
+    if (!PreferenceStore::Open(path_)) _exit(2);
+    PreferenceStore::SetInt("saved", 1);
+    PreferenceStore::SetString("saved_text", "one");
+    PreferenceStore::Save();
+    PreferenceStore::SetInt("saved", 3);
+    PreferenceStore::SetInt("unsaved", 2);
+  });
+  ASSERT_EQ(rc, 0);
+  ASSERT_TRUE(PreferenceStore::Open(path_));
+  EXPECT_EQ(PreferenceStore::GetInt("saved"), 1);
+  EXPECT_EQ(PreferenceStore::GetString("saved_text"), "one");
+  EXPECT_FALSE(PreferenceStore::HasKey("unsaved"));
+}
+
+TEST_F(PreferenceStoreTest, FileThatIsNotAStoreIsKeptAsideAndAFreshStoreStarts) {
+  // A damaged store: a real one whose table pages were overwritten.
+  auto damagedStore = [&] {
+    EXPECT_TRUE(PreferenceStore::Open(path_));
+    for (int i = 0; i < 200; ++i) PreferenceStore::SetString("key" + std::to_string(i), std::string(100, 'v'));
+    PreferenceStore::Close();
+    std::string bytes = Slurp(path_);
+    EXPECT_GT(bytes.size(), 3u * 4096);
+    for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xAB);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::function<std::string()> make;
+  };
+  const Case cases[] = {
+      {"text", [] { return std::string("this is a log file, not a database\n") + std::string(5000, 'x'); }},
+      {"damaged pages", damagedStore},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path_ + ".corrupt");
+    const std::string original = c.make();
+    { std::ofstream(path_, std::ios::binary | std::ios::trunc) << original; }
+
+    LogCapture log;
+    ASSERT_TRUE(PreferenceStore::Open(path_));
+    EXPECT_TRUE(log.ContainsFragment("Preference store " + path_ + " is not a valid store"));
+    EXPECT_EQ(Slurp(path_ + ".corrupt"), original) << "the bad file is kept byte for byte";
+    EXPECT_FALSE(PreferenceStore::HasKey("key1"));
+    PreferenceStore::SetInt("fresh", 5);
+    PreferenceStore::Close();
+    ASSERT_TRUE(PreferenceStore::Open(path_));
+    EXPECT_EQ(PreferenceStore::GetInt("fresh"), 5);
+    PreferenceStore::Close();
+    std::filesystem::remove(path_);
+  }
+}
+
+TEST_F(PreferenceStoreTest, FileThatCannotBeOpenedIsLeftAloneAndTheStoreWorksInMemory) {
+  LogCapture log;
+  const std::string unreachable = dir_ + "/no-such-dir/prefs.db";
+  EXPECT_FALSE(PreferenceStore::Open(unreachable));
+  EXPECT_TRUE(log.ContainsFragment(unreachable));
+  EXPECT_FALSE(PreferenceStore::IsOpen());
+  EXPECT_FALSE(std::filesystem::exists(unreachable + ".corrupt"));
+  PreferenceStore::SetInt("k", 4);
+  PreferenceStore::Save();
+  EXPECT_EQ(PreferenceStore::GetInt("k"), 4);
+}
+
+// A writer that saves after every change is killed at random moments, including while it opens
+// the store. Each time, the store must open cleanly and hold one of the writer's saved states:
+// the last one it reported, or the one after it if the kill came between commit and report, with
+// all three keys of that save together.
+TEST_F(PreferenceStoreTest, KilledWriterLeavesTheLastSavedValue) {
+  constexpr int kRounds = 80;
+  std::mt19937 rng(20261223);
+  std::uniform_int_distribution<int> delayUs(0, 15000);
+  int floor = 0;
+  int roundsWithProgress = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      if (!PreferenceStore::Open(path_)) _exit(2);
+      int c = PreferenceStore::GetInt("counter", 0);
+      for (;;) {
+        ++c;
+        PreferenceStore::SetInt("counter", c);
+        PreferenceStore::SetString("counter_text", std::to_string(c));
+        PreferenceStore::SetFloat("counter_half", static_cast<float>(c) * 0.5f);
+        PreferenceStore::Save();
+        if (write(fds[1], &c, sizeof c) != sizeof c) _exit(3);
+      }
+    }
+    close(fds[1]);
+    usleep(static_cast<useconds_t>(delayUs(rng)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+    int reported = floor;
+    for (int v; read(fds[0], &v, sizeof v) == sizeof v;) reported = v;
+    close(fds[0]);
+
+    LogCapture log;
+    ASSERT_TRUE(PreferenceStore::Open(path_)) << "round " << round;
+    const int stored = PreferenceStore::GetInt("counter", 0);
+    EXPECT_TRUE(stored == reported || stored == reported + 1)
+        << "round " << round << ": stored " << stored << ", last reported save " << reported;
+    if (stored > 0) {
+      EXPECT_EQ(PreferenceStore::GetString("counter_text"), std::to_string(stored)) << "round " << round;
+      EXPECT_EQ(PreferenceStore::GetFloat("counter_half"), static_cast<float>(stored) * 0.5f) << "round " << round;
+    }
+    EXPECT_TRUE(log.lines().empty()) << "round " << round << ": " << log.lines().front().message;
+    ASSERT_FALSE(std::filesystem::exists(path_ + ".corrupt")) << "round " << round;
+    PreferenceStore::Close();
+    roundsWithProgress += stored > floor;
+    floor = stored;
+  }
+  EXPECT_GT(roundsWithProgress, kRounds / 2) << "most kills should land after some saves; final value " << floor;
+}
+
+}  // namespace
+}  // namespace engine
