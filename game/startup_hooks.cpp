@@ -1,6 +1,7 @@
 #include "game/startup_hooks.h"
 
 #include "engine/core/startup.h"
+#include "game/persistence/save_manager.h"
 
 namespace game {
 
@@ -10,6 +11,7 @@ void RegisterStartupHooks() {
   // Each subsystem adds its line here, at the stage it must run in.
   (void)sizeof(Startup);
   (void)StartupStage::Earliest;
+  Startup::Register(StartupStage::BeforeFirstScene, "SaveManager", [] { SaveManager::AutoInit(); });
 }
 
 }  // namespace game
