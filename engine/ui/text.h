@@ -1,0 +1,55 @@
+// Text: a label drawn with a TrueType font (SDL2_ttf) inside its RectTransform, aligned on one of
+// nine anchors; newlines break lines. The rendered texture is cached and rendered again only when
+// the text, the size (font size x canvas scale, in pixels) or the font changes; colour and alpha
+// are applied when drawing, so fades cost nothing.
+//   auto* label = go->AddComponent<Text>();
+//   label->text = "SCORE: 0";  label->fontSize = 64;  label->alignment = TextAnchor::MiddleCenter;
+#pragma once
+#include <string>
+
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+  ~Text() override;
+
+  std::string text;
+  // Height of the font in canvas units.
+  int fontSize = 48;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  // Font file under the assets directory.
+  std::string font = "fonts/DejaVuSans.ttf";
+
+  // Size of the rendered text in canvas units (renders it if needed; zero when empty).
+  Vector2 preferredSize();
+  // Times the texture was rendered (tests, benchmarks).
+  int renderCount() const { return renders_; }
+
+  void Draw(const UiDrawContext& ctx, float groupAlpha) override;
+  void OnDestroy() override;
+
+ private:
+  // Renders the texture again if the text, pixel size or font changed; false when nothing shows.
+  bool Refresh(SDL_Renderer* r, int pixelSize);
+  void Release();
+
+  SDL_Texture* texture_ = nullptr;
+  int texW_ = 0, texH_ = 0;
+  std::string renderedText_;
+  std::string renderedFont_;
+  int renderedPixels_ = 0;
+  TextAnchor renderedAlign_ = TextAnchor::MiddleCenter;
+  float lastScale_ = 1;
+  int renders_ = 0;
+};
+
+}  // namespace engine
