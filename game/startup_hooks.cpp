@@ -2,6 +2,7 @@
 
 #include "engine/core/startup.h"
 #include "game/persistence/save_manager.h"
+#include "game/transitionkit/transition_kit.h"
 
 namespace game {
 
@@ -12,6 +13,8 @@ void RegisterStartupHooks() {
   (void)sizeof(Startup);
   (void)StartupStage::Earliest;
   Startup::Register(StartupStage::BeforeFirstScene, "SaveManager", [] { SaveManager::AutoInit(); });
+  Startup::Register(StartupStage::BeforeFirstScene, "TransitionKit",
+                    [] { vesk::games::transitionkit::TransitionKit::AutoInit(); });
 }
 
 }  // namespace game
