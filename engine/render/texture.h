@@ -10,6 +10,8 @@
 #include "engine/core/math.h"
 
 struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Renderer;
 
 namespace engine {
 
@@ -27,13 +29,23 @@ class Texture {
   static void SetAssetsDir(const std::string& dir);
   static const std::string& AssetsDir();
 
-  SDL_Texture* sdl() const { return tex_; }
+  // The SDL texture for the window's current renderer, uploaded on first use; null without a
+  // renderer (sizes are still known, so bounds work in tests without a window).
+  SDL_Texture* sdl() const;
   int width() const { return width_; }
   int height() const { return height_; }
+  const std::string& path() const { return path_; }
+  // Number of textures in the path cache (tests).
+  static int CachedCount();
 
  private:
-  SDL_Texture* tex_ = nullptr;
+  Texture() = default;
+  static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string path);
+  mutable SDL_Texture* tex_ = nullptr;
+  mutable SDL_Renderer* owner_ = nullptr;  // renderer tex_ belongs to
+  SDL_Surface* surface_ = nullptr;         // pixels kept to upload again for a new renderer
   int width_ = 0, height_ = 0;
+  std::string path_;
 };
 
 struct Sprite {

@@ -1,0 +1,142 @@
+#include "engine/audio/audio_clip.h"
+
+#include <AL/al.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_map>
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+
+namespace engine {
+namespace {
+
+struct Cache {
+  std::unordered_map<std::string, std::shared_ptr<AudioClip>> byPath;
+  std::string assetsDir;
+  bool hookAdded = false;
+};
+
+Cache& C() {
+  static Cache* c = new Cache();
+  return *c;
+}
+
+std::string DefaultAssetsDir() {
+#ifdef ORBITCAT_ASSETS_DIR
+  std::error_code ec;
+  if (std::filesystem::is_directory(ORBITCAT_ASSETS_DIR, ec)) return ORBITCAT_ASSETS_DIR;
+#endif
+  std::string dir;
+  if (char* base = SDL_GetBasePath()) {
+    dir = base;
+    SDL_free(base);
+  }
+  return dir + "assets";
+}
+
+void DropUnused() {
+  auto& m = C().byPath;
+  for (auto it = m.begin(); it != m.end();) {
+    if (it->second.use_count() == 1) it = m.erase(it);
+    else ++it;
+  }
+}
+
+}  // namespace
+
+AudioClip::~AudioClip() {
+  ReleaseDevice();
+  std::erase(audio_detail::Device().clips, this);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<int16_t> samples, int channels,
+                                             int frequency) {
+  auto c = std::shared_ptr<AudioClip>(new AudioClip());
+  c->name_ = std::move(name);
+  c->pcm_ = std::move(samples);
+  c->channels_ = std::clamp(channels, 1, 2);
+  c->frequency_ = frequency > 0 ? frequency : 44100;
+  audio_detail::Device().clips.push_back(c.get());
+  return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
+  auto& cache = C();
+  if (auto it = cache.byPath.find(assetPath); it != cache.byPath.end()) return it->second;
+  if (!cache.hookAdded) {
+    cache.hookAdded = true;
+    Resources::AddUnloadHook(DropUnused);
+  }
+  std::string full = AssetsDir() + "/" + assetPath;
+  SDL_AudioSpec spec;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV(full.c_str(), &spec, &buf, &len)) {
+    Debug::LogWarning("Could not load the sound " + assetPath + ": " + SDL_GetError());
+    return nullptr;
+  }
+  int channels = std::clamp<int>(spec.channels, 1, 2);
+  std::vector<int16_t> pcm;
+  if (spec.format == AUDIO_S16SYS && spec.channels == channels) {
+    pcm.assign(reinterpret_cast<int16_t*>(buf), reinterpret_cast<int16_t*>(buf) + len / 2);
+  } else {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, spec.freq) < 0) {
+      Debug::LogWarning("Could not convert the sound " + assetPath + ": " + SDL_GetError());
+      SDL_FreeWAV(buf);
+      return nullptr;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::copy(buf, buf + len, work.begin());
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(len);
+    SDL_ConvertAudio(&cvt);
+    pcm.assign(reinterpret_cast<int16_t*>(work.data()), reinterpret_cast<int16_t*>(work.data()) + cvt.len_cvt / 2);
+  }
+  SDL_FreeWAV(buf);
+  auto clip = Create(assetPath, std::move(pcm), channels, spec.freq);
+  cache.byPath.emplace(assetPath, clip);
+  return clip;
+}
+
+void AudioClip::SetAssetsDir(const std::string& dir) { C().assetsDir = dir; }
+
+const std::string& AudioClip::AssetsDir() {
+  auto& c = C();
+  if (c.assetsDir.empty()) c.assetsDir = DefaultAssetsDir();
+  return c.assetsDir;
+}
+
+int AudioClip::samples() const { return static_cast<int>(pcm_.size()) / channels_; }
+
+float AudioClip::length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
+
+unsigned AudioClip::buffer() {
+  if (buffer_ || !audio_detail::HasDevice() || pcm_.empty()) return buffer_;
+  ALuint b = 0;
+  alGetError();
+  alGenBuffers(1, &b);
+  alBufferData(b, channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm_.data(),
+               static_cast<ALsizei>(pcm_.size() * sizeof(int16_t)), frequency_);
+  if (alGetError() != AL_NO_ERROR) {
+    Debug::LogWarning("Could not hand the sound " + name_ + " to the audio device.");
+    if (b) alDeleteBuffers(1, &b);
+    return 0;
+  }
+  buffer_ = b;
+  return buffer_;
+}
+
+void AudioClip::ReleaseDevice() {
+  if (buffer_ && audio_detail::HasDevice()) {
+    // Sources still holding the buffer are detached by Shutdown first.
+    alDeleteBuffers(1, &buffer_);
+  }
+  buffer_ = 0;
+}
+
+}  // namespace engine

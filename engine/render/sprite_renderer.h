@@ -1,0 +1,36 @@
+// SpriteRenderer: draws a sprite (a texture or a region of one) at its object's position,
+// rotation and scale, tinted by `color`, in `sortingOrder`. Its world bounds come from the
+// sprite's size and the Transform, so they are known even while the renderer is disabled or its
+// object is switched off (the camera's rink is measured that way).
+//   auto* sr = planet->AddComponent<SpriteRenderer>();
+//   sr->sprite = Sprite::Load("sprites/planet_1.png", 213.0f);   sr->sortingOrder = 2;
+#pragma once
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class SpriteRenderer : public Component, public Drawable {
+ public:
+  std::shared_ptr<Sprite> sprite;  // nothing is drawn without one
+  Color color = Color::white();    // multiplies the sprite's pixels
+  int sortingOrder = 0;
+  bool flipX = false, flipY = false;
+
+  // World-space box around the drawn sprite (zero size at the object without a sprite).
+  Bounds bounds() const;
+
+  void Draw(const DrawContext& ctx) override;
+  int drawOrder() const override { return sortingOrder; }
+  float drawDepth() const override;
+
+ protected:
+  void OnEnable() override { RegisterDrawable(); }
+  void OnDisable() override { UnregisterDrawable(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/loop.h"
+
+using namespace engine;
+
+namespace {
+
+// A 0.5 s mono clip of a quiet square wave.
+std::shared_ptr<AudioClip> HalfSecondClip() {
+  std::vector<int16_t> pcm(22050);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = (i / 50) % 2 ? 2000 : -2000;
+  return AudioClip::Create("beep", std::move(pcm), 1, 44100);
+}
+
+AudioSource* Source(std::shared_ptr<AudioClip> clip) {
+  auto* src = GameObject::Create("Sound")->AddComponent<AudioSource>();
+  src->set_clip(std::move(clip));
+  return src;
+}
+
+class AudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Loop::ResetForTests(); }
+  void TearDown() override {
+    Loop::ResetForTests();
+    Audio::Open(nullptr);  // back to the (null) default device for the next test
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) Loop::Frame(0.1);
+  }
+};
+
+}  // namespace
+
+TEST_F(AudioTest, ASourcesPitchAndVolumeReachTheNullDeviceAndPlayRestarts) {
+  ASSERT_TRUE(Audio::Open(nullptr)) << "the tests run on the null output";
+  ASSERT_TRUE(Audio::deviceAvailable());
+  AudioSource* src = Source(HalfSecondClip());
+  src->set_volume(0.5f);
+  src->set_pitch(1.05f);
+  src->Play();
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_NEAR(src->outputVolume(), 0.5f, 1e-6f);
+  EXPECT_NEAR(src->outputPitch(), 1.05f, 1e-6f);
+  // Changes apply while playing; values are kept in range.
+  src->set_pitch(0.95f);
+  src->set_volume(1.5f);
+  EXPECT_NEAR(src->outputPitch(), 0.95f, 1e-6f);
+  EXPECT_NEAR(src->outputVolume(), 1.0f, 1e-6f);
+  src->set_mute(true);
+  EXPECT_EQ(src->outputVolume(), 0.0f);
+  EXPECT_EQ(src->volume(), 1.0f);
+  // Play on a playing source starts it again from the beginning.
+  src->Play();
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_LT(src->time(), 0.1f);
+  src->Stop();
+  EXPECT_FALSE(src->isPlaying());
+  // No clip: Play does nothing.
+  AudioSource* empty = Source(nullptr);
+  empty->Play();
+  EXPECT_FALSE(empty->isPlaying());
+}
+
+TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentlyAndSourcesKeepTheirState) {
+  Audio::Shutdown();
+  LogCapture cap;
+  EXPECT_FALSE(Audio::Open("no such sound device"));
+  EXPECT_EQ(cap.Count("Audio device unavailable; the game runs silently."), 1);
+  EXPECT_FALSE(Audio::deviceAvailable());
+
+  AudioSource* once = Source(HalfSecondClip());
+  once->set_pitch(2.0f);  // twice as fast: 0.25 s of real time
+  AudioSource* looped = Source(HalfSecondClip());
+  looped->set_loop(true);
+  once->Play();
+  looped->Play();
+  EXPECT_EQ(once->outputPitch(), 2.0f);
+  Frames(2);  // 0.2 s
+  EXPECT_TRUE(once->isPlaying());
+  EXPECT_NEAR(once->time(), 0.4f, 1e-3f);
+  Frames(1);  // 0.3 s
+  EXPECT_FALSE(once->isPlaying()) << "ends when the clip has run out";
+  once->Play();
+  EXPECT_TRUE(once->isPlaying()) << "Play starts it again";
+  Frames(20);
+  EXPECT_TRUE(looped->isPlaying()) << "a looping clip plays until stopped";
+  looped->Stop();
+  EXPECT_FALSE(looped->isPlaying());
+  EXPECT_EQ(cap.Count("Audio device unavailable; the game runs silently."), 1) << "one warning, not one per sound";
+}
+
+TEST_F(AudioTest, WavFilesLoadAsSixteenBitAndUnreadableOnesAreNull) {
+  // An 8-bit stereo file is converted; its length stays 0.25 s.
+  auto dir = std::filesystem::temp_directory_path() / "orbitcat_audio_test";
+  std::filesystem::create_directories(dir / "audio");
+  {
+    const int frames = 2000, rate = 8000, channels = 2;
+    uint32_t data = frames * channels, riff = 36 + data;
+    std::ofstream f(dir / "audio" / "tick.wav", std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4), u32(riff), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(channels), u32(rate),
+        u32(rate * channels), u16(channels), u16(8), f.write("data", 4), u32(data);
+    for (uint32_t i = 0; i < data; ++i) f.put(static_cast<char>(i % 2 ? 100 : 156));
+  }
+  std::string previous = AudioClip::AssetsDir();
+  AudioClip::SetAssetsDir(dir.string());
+  auto clip = AudioClip::Load("audio/tick.wav");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->channels(), 2);
+  EXPECT_EQ(clip->frequency(), 8000);
+  EXPECT_NEAR(clip->length(), 0.25f, 1e-4f);
+  EXPECT_EQ(AudioClip::Load("audio/tick.wav"), clip) << "cached by path";
+
+  std::ofstream(dir / "audio" / "broken.wav") << "not a sound";
+  LogCapture cap;
+  EXPECT_EQ(AudioClip::Load("audio/broken.wav"), nullptr);
+  EXPECT_EQ(AudioClip::Load("audio/missing.wav"), nullptr);
+  EXPECT_TRUE(cap.ContainsFragment("Could not load the sound audio/broken.wav"));
+  AudioClip::SetAssetsDir(previous);
+  std::filesystem::remove_all(dir);
+}
