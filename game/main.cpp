@@ -17,6 +17,7 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/preference_store.h"
+#include "engine/tween/tween.h"
 #include "game/scenes/scenes.h"
 #include "game/startup_hooks.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
 
   if (!Window::Open(WindowDef{.headless = headless})) return 1;
   Input::Install();
+  Tweens::Install();
   if (auto script = CommandLine::Value("--input"); script && !Input::LoadScript(*script)) return 1;
   Loop::hooks().beginFrame.push_back([] { HttpClient::Poll(); });
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_manager.h"
 #include "game/scenes/test_scene.h"
+#include "game/scenes/ui_demo.h"
 
 namespace game {
 
@@ -10,6 +11,7 @@ void RegisterScenes() {
   // Until the splash, menu and game scenes exist, scene 0 is the test scene.
   SceneManager::Register(0, "Test", BuildTestScene);
   SceneManager::Register(100, "test", BuildTestScene);
+  SceneManager::Register(102, "ui-demo", BuildUiDemoScene);
 }
 
 }  // namespace game
