@@ -1,6 +1,7 @@
 #include "game/scenes/scenes.h"
 
 #include "engine/core/scene_manager.h"
+#include "game/scenes/skeleton_demo.h"
 #include "game/scenes/test_scene.h"
 #include "game/scenes/ui_demo.h"
 
@@ -12,6 +13,7 @@ void RegisterScenes() {
   SceneManager::Register(0, "Test", BuildTestScene);
   SceneManager::Register(100, "test", BuildTestScene);
   SceneManager::Register(102, "ui-demo", BuildUiDemoScene);
+  SceneManager::Register(105, "skeleton-demo", BuildSkeletonDemo);
 }
 
 }  // namespace game
