@@ -1,0 +1,93 @@
+// A headless window, fresh engine, tween and input state per test, and a small panel: a root
+// canvas with a stretched "Panel" (CanvasGroup + UIView) holding three buttons that carry the
+// reticle helper. The reticle's resources are registered unless a test removes them.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/loop.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/core/window.h"
+#include "engine/input/input.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_builder.h"
+#include "game/uianimator/reticle_resources.h"
+#include "game/uianimator/select_indicator_helper.h"
+#include "game/uianimator/ui_select_reticle.h"
+#include "game/uianimator/ui_view.h"
+
+namespace vesk::games::uianimator::runtime {
+
+class ViewKitTest : public ::testing::Test {
+ protected:
+  static constexpr double kDt = 1.0 / 60.0;
+
+  static void SetUpTestSuite() {
+    if (!engine::Window::isOpen()) engine::Window::Open({.headless = true});
+  }
+  void SetUp() override {
+    engine::Loop::ResetForTests();
+    engine::SceneManager::Reset();
+    engine::Resources::Clear();
+    engine::Input::Install();
+    engine::Tweens::Install();
+    engine::Tweens::ResetForTests();
+    engine::Input::Reset();
+    UISelectReticle::Setup();
+    RegisterReticleResources();
+  }
+  void TearDown() override {
+    engine::Tweens::ResetForTests();
+    engine::Loop::ResetForTests();
+    engine::SceneManager::Reset();
+    engine::Resources::Clear();
+    engine::Input::Reset();
+  }
+  static void Frames(int n, double dt = kDt) {
+    for (int i = 0; i < n; ++i) engine::Loop::Frame(dt);
+  }
+  // Frames for `seconds` of real time (rounded up to whole frames).
+  static void Seconds(double seconds) { Frames(static_cast<int>(seconds / kDt + 0.999)); }
+
+  // Builds the canvas and the panel (inactive views are not started until a frame runs).
+  UIView* MakePanel(bool withButtons = true, bool ownCanvas = false) {
+    canvas = engine::Ui::CreateCanvas("Canvas", 5);
+    engine::RectTransform* rect = engine::Ui::CreateRect("Panel", canvas->transform(), {.stretch = true});
+    panel = &rect->gameObject();
+    group = panel->AddComponent<engine::CanvasGroup>();
+    if (ownCanvas) panel->AddComponent<engine::Canvas>();
+    buttons.clear();
+    if (withButtons) {
+      for (int i = 0; i < 3; ++i) {
+        auto* b = engine::Ui::CreateButton("Button" + std::to_string(i), *rect,
+                                           {.position = {0, 300.0f - 300 * i}, .size = {600, 160}}, {});
+        b->gameObject().AddComponent<SelectIndicatorHelper>();
+        buttons.push_back(b);
+      }
+    }
+    view = panel->AddComponent<UIView>();
+    return view;
+  }
+  engine::RectTransform& PanelRect() const { return static_cast<engine::RectTransform&>(panel->transform()); }
+  static engine::GameObject* Selected() {
+    auto* es = engine::EventSystem::current();
+    return es ? es->currentSelectedGameObject() : nullptr;
+  }
+
+  engine::Canvas* canvas = nullptr;
+  engine::GameObject* panel = nullptr;
+  engine::CanvasGroup* group = nullptr;
+  UIView* view = nullptr;
+  std::vector<engine::Button*> buttons;
+};
+
+}  // namespace vesk::games::uianimator::runtime
