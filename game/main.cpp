@@ -12,7 +12,10 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/core/window.h"
+#include "engine/audio/audio.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/renderer.h"
 #include "engine/platform/app_info.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/http_client.h"
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
 
   if (!Window::Open(WindowDef{.headless = headless})) return 1;
   Input::Install();
+  Physics2D::Install(); Renderer::Install(); Audio::Install();
   Tweens::Install();
   if (auto script = CommandLine::Value("--input"); script && !Input::LoadScript(*script)) return 1;
   Loop::hooks().beginFrame.push_back([] { HttpClient::Poll(); });

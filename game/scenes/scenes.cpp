@@ -1,6 +1,7 @@
 #include "game/scenes/scenes.h"
 
 #include "engine/core/scene_manager.h"
+#include "game/scenes/demo_world.h"
 #include "game/scenes/skeleton_demo.h"
 #include "game/scenes/test_scene.h"
 #include "game/scenes/ui_demo.h"
@@ -12,6 +13,7 @@ void RegisterScenes() {
   // Until the splash, menu and game scenes exist, scene 0 is the test scene.
   SceneManager::Register(0, "Test", BuildTestScene);
   SceneManager::Register(100, "test", BuildTestScene);
+  SceneManager::Register(101, "demo-world", BuildDemoWorld);
   SceneManager::Register(102, "ui-demo", BuildUiDemoScene);
   SceneManager::Register(105, "skeleton-demo", BuildSkeletonDemo);
 }
