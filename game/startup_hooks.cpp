@@ -3,6 +3,8 @@
 #include "engine/core/startup.h"
 #include "game/persistence/save_manager.h"
 #include "game/transitionkit/transition_kit.h"
+#include "game/uianimator/reticle_resources.h"
+#include "game/uianimator/ui_select_reticle.h"
 
 namespace game {
 
@@ -12,6 +14,10 @@ void RegisterStartupHooks() {
   // Each subsystem adds its line here, at the stage it must run in.
   (void)sizeof(Startup);
   (void)StartupStage::Earliest;
+  Startup::Register(StartupStage::Earliest, "UISelectReticle", [] {
+    vesk::games::uianimator::runtime::RegisterReticleResources();
+    vesk::games::uianimator::runtime::UISelectReticle::Setup();
+  });
   Startup::Register(StartupStage::BeforeFirstScene, "SaveManager", [] { SaveManager::AutoInit(); });
   Startup::Register(StartupStage::BeforeFirstScene, "TransitionKit",
                     [] { vesk::games::transitionkit::TransitionKit::AutoInit(); });

@@ -197,15 +197,14 @@ std::suspend_always Routine::promise_type::await_transform(WaitForFixedUpdate) {
   SetWait(*this, WaitKind::PhysicsStep);
   return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+std::suspend_always Routine::promise_type::await_transform(const WaitUntil& w) {
   SetWait(*this, WaitKind::Until);
-  predicate = std::move(w.predicate);
+  predicate = w.predicate;
   return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitWhile w) {
+std::suspend_always Routine::promise_type::await_transform(const WaitWhile& w) {
   SetWait(*this, WaitKind::Until);
-  auto inner = std::move(w.predicate);
-  predicate = [inner = std::move(inner)] { return !inner(); };
+  predicate = [inner = w.predicate] { return !inner(); };
   return {};
 }
 

@@ -67,8 +67,18 @@ struct WaitForSeconds { float seconds = 0; };            // game time
 struct WaitForSecondsRealtime { float seconds = 0; };    // real time
 struct WaitForEndOfFrame {};
 struct WaitForFixedUpdate {};                            // the next physics step
-struct WaitUntil { std::function<bool()> predicate; };  // checked once per frame
-struct WaitWhile { std::function<bool()> predicate; };
+// Checked once per frame. Constructors, not aggregates: g++ 12 destroys an aggregate temporary
+// inside a co_await expression twice.
+struct WaitUntil {
+  template <class F>
+  explicit WaitUntil(F&& f) : predicate(std::forward<F>(f)) {}
+  std::function<bool()> predicate;
+};
+struct WaitWhile {
+  template <class F>
+  explicit WaitWhile(F&& f) : predicate(std::forward<F>(f)) {}
+  std::function<bool()> predicate;
+};
 
 struct RoutinePromiseBase {
   WaitKind wait = WaitKind::None;
@@ -100,8 +110,9 @@ struct Routine::promise_type : RoutinePromiseBase {
   std::suspend_always await_transform(const WaitForSecondsRealtime& w);
   std::suspend_always await_transform(WaitForEndOfFrame);
   std::suspend_always await_transform(WaitForFixedUpdate);
-  std::suspend_always await_transform(WaitUntil w);
-  std::suspend_always await_transform(WaitWhile w);
+  // By reference: g++ 12 destroys a by-value temporary of a co_await twice.
+  std::suspend_always await_transform(const WaitUntil& w);
+  std::suspend_always await_transform(const WaitWhile& w);
   template <class W>
   decltype(auto) await_transform(const W* w) { return await_transform(*w); }  // cached waits
   Routine& await_transform(Routine& r) { return r; }

@@ -5,6 +5,7 @@
 #include "game/scenes/skeleton_demo.h"
 #include "game/scenes/test_scene.h"
 #include "game/scenes/ui_demo.h"
+#include "game/scenes/viewkit_demo.h"
 
 namespace game {
 
@@ -15,6 +16,8 @@ void RegisterScenes() {
   SceneManager::Register(100, "test", BuildTestScene);
   SceneManager::Register(101, "demo-world", BuildDemoWorld);
   SceneManager::Register(102, "ui-demo", BuildUiDemoScene);
+  SceneManager::Register(kViewKitDemoScene, "viewkit-demo", BuildViewKitDemo);
+  SceneManager::Register(kViewKitDemo2Scene, "viewkit-demo-2", BuildViewKitDemo2);
   SceneManager::Register(105, "skeleton-demo", BuildSkeletonDemo);
 }
 

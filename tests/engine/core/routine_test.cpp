@@ -168,3 +168,20 @@ TEST_F(CoreTest, StartCoroutineOnInactiveObjectIsRefused) {
   EXPECT_FALSE(ran);
   EXPECT_TRUE(cap.ContainsFragment("is inactive"));
 }
+
+TEST_F(CoreTest, WaitUntilWithCapturesEndsCleanly) {
+  auto* host = GameObject::Create("host")->AddComponent<Host>();
+  auto flag = std::make_shared<bool>(false);
+  std::string result;
+  auto r = [](std::shared_ptr<bool> flag, std::string* out) -> Routine {
+    std::string local = "a fairly long string that lives on the heap";
+    co_await WaitUntil{[flag] { return *flag; }};
+    *out = local;
+  };
+  host->StartCoroutine(r(flag, &result));
+  Frames(2);
+  *flag = true;
+  Frames(2);
+  EXPECT_EQ(result, "a fairly long string that lives on the heap");
+  EXPECT_EQ(flag.use_count(), 1) << "the finished routine released its captures";
+}

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "run_game.h"
+
+TEST(AppTest, HelpListsEveryFlag) {
+  GameRun run = RunGame("--help");
+  EXPECT_EQ(run.exitCode, 0);
+  for (const char* flag : {"--help", "--version", "--headless", "--frames", "--fixed-dt", "--seed", "--screenshot",
+                           "--scene", "--input", "--data-dir", "--device", "--remote-host", "--geo-host",
+                           "--slow-frames", "--autoplay", "--dev", "--verbose"})
+    EXPECT_NE(run.output.find(flag), std::string::npos) << flag << " missing from --help:\n" << run.output;
+}
+
+TEST(AppTest, UnknownFlagIsRefused) {
+  GameRun run = RunGame("--no-such-flag");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.output.find("unknown option --no-such-flag"), std::string::npos) << run.output;
+}
+
+TEST(AppTest, HeadlessRunWritesAScreenshotOfTheFirstScene) {
+  std::string dir = FreshDir("shot");
+  std::string shot = dir + "/out.png";
+  GameRun run = RunGame("--headless --frames 60 --screenshot '" + shot + "'", dir);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  Png png = ReadPng(shot);
+  EXPECT_EQ(png.width, 540);
+  EXPECT_EQ(png.height, 960);
+  EXPECT_GT(png.distinctColours, 2) << "the screenshot should show the scene, not a blank screen";
+  EXPECT_TRUE(std::filesystem::exists(dir + "/prefs.db"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/orbitcat.log"));
+}

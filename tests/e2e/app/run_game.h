@@ -1,0 +1,77 @@
+// Runs the game binary headless in a fresh data directory and collects what it printed.
+#pragma once
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+struct GameRun {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+  std::string dataDir;
+  std::string LogFile() const {
+    std::ifstream in(dataDir + "/orbitcat.log");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+};
+
+// A new empty directory under the system temp dir.
+inline std::string FreshDir(const std::string& tag) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / ("orbitcat-e2e-" + tag + "-XXXXXX")).string();
+  char* made = mkdtemp(tmpl.data());
+  return made ? std::string(made) : std::string();
+}
+
+// Runs `orbitcat <args>` with --data-dir set to `dataDir` (a fresh one when empty).
+inline GameRun RunGame(const std::string& args, std::string dataDir = "") {
+  GameRun run;
+  run.dataDir = dataDir.empty() ? FreshDir("run") : dataDir;
+  std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '" + std::string(ORBITCAT_EXE) +
+                    "' --data-dir '" + run.dataDir + "' " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return run;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) run.output.append(buf.data(), n);
+  int status = pclose(p);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+struct Png {
+  int width = 0, height = 0;
+  int distinctColours = 0;  // among a sample of pixels
+};
+
+// Loads a PNG and samples its pixels; width 0 if it cannot be read.
+inline Png ReadPng(const std::string& path) {
+  Png png;
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) return png;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return png;
+  png.width = rgba->w;
+  png.height = rgba->h;
+  std::array<uint32_t, 64> seen{};
+  int count = 0;
+  for (int y = 0; y < rgba->h; y += 37)
+    for (int x = 0; x < rgba->w; x += 23) {
+      uint32_t px = static_cast<uint32_t*>(rgba->pixels)[y * (rgba->pitch / 4) + x];
+      bool known = false;
+      for (int i = 0; i < count; ++i) known |= seen[i] == px;
+      if (!known && count < 64) seen[count++] = px;
+    }
+  png.distinctColours = count;
+  SDL_FreeSurface(rgba);
+  return png;
+}
