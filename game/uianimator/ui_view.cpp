@@ -1,6 +1,7 @@
 #include "game/uianimator/ui_view.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -37,6 +38,8 @@ void UIView::RunStartUp() {
   SelectableChilds.clear();
   for (Selectable* s : gameObject().GetComponentsInChildren<Selectable>(true)) SelectableChilds.emplace_back(s);
   RectTransform* rt = ViewRect();
+  assert(rt && AlphaGroup() && "UIView needs a RectTransform and a CanvasGroup on its object");
+  assert((DisableGOOnHide || ViewCanvas()) && "UIView with DisableGOOnHide false needs a Canvas on its object");
   rt->set_anchoredPosition({0, 0});
   rt->set_rotationZ(0);
   rt->set_localScale({1, 1, 0});

@@ -10,6 +10,7 @@
 #include "engine/core/loop.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/render/screen_layers.h"
 #include "game/transitionkit/fade_transition.h"
 #include "game/transitionkit/open_circle_transition.h"
@@ -255,6 +256,27 @@ TEST_F(TransitionKitTest, IrisCentresOnTheScreenOrKeepsItsCentreWhenTheTagMatche
   EXPECT_EQ(iris->material->GetVector(OpenCircleTransition::offsetID), (engine::Vector4{0.5f, 0.5f, 0, 0}));
   RunToEnd();
   EXPECT_FALSE(iris->gameObject().activeSelf());
+}
+
+TEST_F(TransitionKitTest, IrisFollowsTheTaggedObjectThroughTheMainCamera) {
+  auto* camera = GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+  camera->gameObject().tag = engine::kMainCameraTag;
+  camera->orthographicSize = 5;
+  GameObject* hero = GameObject::Create("Hero");
+  hero->tag = "Player";
+  hero->transform().set_position({1.0f, 2.0f, 0});
+  OpenCircleTransition* iris = kit->openCircleTransition;
+  kit->OpenCircle(-1, 1.0f, Color::black(), "Player");
+  engine::Vector3 vp = camera->WorldToViewportPoint(hero->transform().position());
+  EXPECT_EQ(iris->material->GetVector(OpenCircleTransition::offsetID), (engine::Vector4{vp.x, vp.y, 0, 0}));
+  EXPECT_EQ(iris->followTr.get(), &hero->transform());
+  hero->transform().set_position({-1.0f, -3.0f, 0});
+  Frames(2);
+  vp = camera->WorldToViewportPoint(hero->transform().position());
+  EXPECT_NEAR(iris->material->GetVector(OpenCircleTransition::offsetID).x, vp.x, 1e-6);
+  EXPECT_NEAR(iris->material->GetVector(OpenCircleTransition::offsetID).y, vp.y, 1e-6);
+  EXPECT_LT(vp.y, 0.5f) << "the hero moved below the centre";
+  RunToEnd();
 }
 
 TEST(Yielders, HandsOutOneCachedWaitPerDuration) {

@@ -27,6 +27,8 @@ class ViewKitDemoTest : public ViewKitTest {
     engine::PreferenceStore::DeleteAll();
     ViewKitTest::TearDown();
   }
+  // Coarse frames: the scene draws every frame, and only the outcome of each step matters here.
+  static void Seconds(double seconds) { Frames(static_cast<int>(seconds / 0.05 + 0.999), 0.05); }
   static engine::Button* ButtonNamed(const char* name) {
     GameObject* go = GameObject::Find(name);
     return go ? go->GetComponent<engine::Button>() : nullptr;
