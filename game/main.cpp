@@ -22,6 +22,7 @@
 #include "engine/platform/preference_store.h"
 #include "engine/tween/tween.h"
 #include "game/scenes/scenes.h"
+#include "sdk/android/device_profile.h"
 #include "game/startup_hooks.h"
 
 namespace {
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   Input::Install();
   Physics2D::Install(); Renderer::Install(); Audio::Install();
   Tweens::Install();
+  sdk::android::Install();
   if (auto script = CommandLine::Value("--input"); script && !Input::LoadScript(*script)) return 1;
   Loop::hooks().beginFrame.push_back([] { HttpClient::Poll(); });
 

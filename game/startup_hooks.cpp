@@ -5,6 +5,8 @@
 #include "game/transitionkit/transition_kit.h"
 #include "game/uianimator/reticle_resources.h"
 #include "game/uianimator/ui_select_reticle.h"
+#include "game/services/ads_facade_stand_in.h"
+#include "game/services/vesk_remote_settings.h"
 
 namespace game {
 
@@ -21,6 +23,9 @@ void RegisterStartupHooks() {
   Startup::Register(StartupStage::BeforeFirstScene, "SaveManager", [] { SaveManager::AutoInit(); });
   Startup::Register(StartupStage::BeforeFirstScene, "TransitionKit",
                     [] { vesk::games::transitionkit::TransitionKit::AutoInit(); });
+  Startup::Register(StartupStage::BeforeFirstScene, "VeskRemoteSettings", [] { VeskRemoteSettings::AutoLoad(); });
+  // Stands in for the ads facade until it exists: location lookup, TV guard, network, sessions.
+  Startup::Register(StartupStage::BeforeFirstScene, "AdsFacadeStandIn", [] { AdsFacadeStandIn::Create(); });
 }
 
 }  // namespace game

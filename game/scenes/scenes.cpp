@@ -6,6 +6,7 @@
 #include "game/scenes/test_scene.h"
 #include "game/scenes/ui_demo.h"
 #include "game/scenes/viewkit_demo.h"
+#include "game/services/device_demo.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ void RegisterScenes() {
   SceneManager::Register(kViewKitDemoScene, "viewkit-demo", BuildViewKitDemo);
   SceneManager::Register(kViewKitDemo2Scene, "viewkit-demo-2", BuildViewKitDemo2);
   SceneManager::Register(105, "skeleton-demo", BuildSkeletonDemo);
+  SceneManager::Register(kDeviceDemoScene, "device-demo", BuildDeviceDemo);
 }
 
 }  // namespace game

@@ -1,0 +1,246 @@
+#include "sdk/android/toast_overlay.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#include "engine/core/log.h"
+#include "engine/core/loop.h"
+#include "engine/core/time.h"
+#include "engine/render/screen_layers.h"
+#include "engine/render/texture.h"
+
+namespace sdk::android {
+namespace {
+
+// ---- tuning ----
+constexpr double kLongSeconds = 3.5;      // LENGTH_LONG, real seconds on screen (fades included)
+constexpr double kShortSeconds = 2.0;     // LENGTH_SHORT
+constexpr double kFadeInSeconds = 0.2;
+constexpr double kFadeOutSeconds = 0.4;
+constexpr int kMaxQueued = 5;             // toasts per app, the showing one included, as Android caps them
+constexpr int kSortingOrder = 2000;       // above canvases (0..99), transitions (100) and ads (1000)
+constexpr size_t kMaxTextBytes = 300;     // longer messages are cut (a toast is a line or two)
+// Layout at the 1080x1920 reference resolution; scaled with the window.
+constexpr float kRefWidth = 1080.0f, kRefHeight = 1920.0f;
+constexpr float kFontPx = 40.0f;
+constexpr float kPadX = 48.0f, kPadY = 26.0f;
+constexpr float kBottomMargin = 230.0f;   // from the bottom edge to the pill's bottom
+constexpr float kMaxTextWidth = 860.0f;
+constexpr int kCornerSegments = 10;       // triangles per rounded corner
+constexpr SDL_Color kPillColour{38, 38, 38, 235};
+constexpr SDL_Color kTextColour{255, 255, 255, 255};
+constexpr const char* kFontAsset = "fonts/DejaVuSans.ttf";
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Toast {
+  std::string text;
+  bool longDuration = false;
+  double elapsed = 0;
+  double duration() const { return longDuration ? kLongSeconds : kShortSeconds; }
+};
+
+struct State {
+  bool installed = false;
+  std::optional<Toast> showing;
+  std::deque<Toast> waiting;
+  std::vector<std::string> history;
+  // Font and the rendered text of the showing toast, rebuilt when the size or the text changes.
+  bool ttfTried = false;
+  TTF_Font* font = nullptr;
+  int fontPx = 0;
+  bool fontWarned = false;
+  SDL_Texture* textTex = nullptr;
+  SDL_Renderer* textOwner = nullptr;
+  std::string textFor;
+  int textPx = 0, textW = 0, textH = 0;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+void DropText() {
+  auto& s = S();
+  if (s.textTex) SDL_DestroyTexture(s.textTex);
+  s.textTex = nullptr;
+  s.textFor.clear();
+}
+
+// Cuts at a character boundary at most kMaxTextBytes long.
+std::string Clip(std::string text) {
+  if (text.size() <= kMaxTextBytes) return text;
+  size_t cut = kMaxTextBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return text + "\xE2\x80\xA6";  // ellipsis
+}
+
+TTF_Font* FontAt(int px) {
+  auto& s = S();
+  if (s.font && s.fontPx == px) return s.font;
+  if (!s.ttfTried) {
+    s.ttfTried = true;
+    if (!TTF_WasInit() && TTF_Init() != 0) engine::Debug::LogWarning(std::string("Toasts: no text (") + TTF_GetError() + ")");
+  }
+  if (!TTF_WasInit()) return nullptr;
+  if (s.font) TTF_CloseFont(s.font);
+  s.font = nullptr;
+  std::string asset = engine::Texture::AssetsDir() + "/" + kFontAsset;
+  s.font = TTF_OpenFont(asset.c_str(), px);
+  if (!s.font) s.font = TTF_OpenFont(kSystemFont, px);
+  if (!s.font && !s.fontWarned) {
+    s.fontWarned = true;
+    engine::Debug::LogWarning("Toasts: no font at " + asset + " or " + kSystemFont + "; drawing them without text.");
+  }
+  s.fontPx = s.font ? px : 0;
+  DropText();
+  return s.font;
+}
+
+// The showing toast's text texture at `px`, or null when there is no text to draw.
+SDL_Texture* TextTexture(SDL_Renderer* r, const std::string& text, int px, int wrapWidth) {
+  auto& s = S();
+  if (s.textTex && s.textFor == text && s.textPx == px && s.textOwner == r) return s.textTex;
+  DropText();
+  TTF_Font* font = FontAt(px);
+  if (!font || text.empty()) return nullptr;
+  SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), kTextColour, static_cast<Uint32>(wrapWidth));
+  if (!surf) return nullptr;
+  s.textTex = SDL_CreateTextureFromSurface(r, surf);
+  s.textW = surf->w;
+  s.textH = surf->h;
+  SDL_FreeSurface(surf);
+  if (!s.textTex) return nullptr;
+  SDL_SetTextureBlendMode(s.textTex, SDL_BLENDMODE_BLEND);
+  s.textFor = text;
+  s.textPx = px;
+  s.textOwner = r;
+  return s.textTex;
+}
+
+// A filled rounded rectangle as a triangle fan around its centre.
+void FillRoundedRect(SDL_Renderer* r, SDL_FRect rect, float radius, SDL_Color c) {
+  radius = std::min({radius, rect.w / 2, rect.h / 2});
+  std::vector<SDL_Vertex> v;
+  v.reserve(4 * (kCornerSegments + 1) + 1);
+  SDL_Color col = c;
+  v.push_back({{rect.x + rect.w / 2, rect.y + rect.h / 2}, col, {0, 0}});
+  // Corner centres clockwise from the top right (screen coordinates, y down), with start angles.
+  const float cx[4] = {rect.x + rect.w - radius, rect.x + rect.w - radius, rect.x + radius, rect.x + radius};
+  const float cy[4] = {rect.y + radius, rect.y + rect.h - radius, rect.y + rect.h - radius, rect.y + radius};
+  const float start[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i <= kCornerSegments; ++i) {
+      float a = (start[k] + 90.0f * i / kCornerSegments) * static_cast<float>(M_PI) / 180.0f;
+      v.push_back({{cx[k] + radius * std::cos(a), cy[k] + radius * std::sin(a)}, col, {0, 0}});
+    }
+  std::vector<int> idx;
+  const int n = static_cast<int>(v.size()) - 1;
+  idx.reserve(3 * n);
+  for (int i = 1; i <= n; ++i) {
+    idx.push_back(0);
+    idx.push_back(i);
+    idx.push_back(i == n ? 1 : i + 1);
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void StartNextIfIdle() {
+  auto& s = S();
+  if (s.showing || s.waiting.empty()) return;
+  s.showing = std::move(s.waiting.front());
+  s.waiting.pop_front();
+}
+
+}  // namespace
+
+void ToastOverlay::Install() {
+  auto& s = S();
+  if (s.installed) return;
+  s.installed = true;
+  engine::ScreenLayers::Add(kSortingOrder, [](SDL_Renderer* r) { Draw(r); });
+  engine::Loop::hooks().beginFrame.push_back([] { Advance(engine::Time::unscaledDeltaTime); });
+}
+
+void ToastOverlay::Enqueue(std::string text, bool longDuration) {
+  auto& s = S();
+  int count = static_cast<int>(s.waiting.size()) + (s.showing ? 1 : 0);
+  if (count >= kMaxQueued) {
+    engine::Debug::LogWarning("Toast not shown: " + std::to_string(kMaxQueued) + " toasts are already queued.");
+    return;
+  }
+  s.history.push_back(text);
+  s.waiting.push_back(Toast{Clip(std::move(text)), longDuration, 0});
+  StartNextIfIdle();
+}
+
+void ToastOverlay::Advance(double realSeconds) {
+  auto& s = S();
+  StartNextIfIdle();
+  if (!s.showing) return;
+  s.showing->elapsed += std::max(0.0, realSeconds);
+  if (s.showing->elapsed >= s.showing->duration()) {
+    s.showing.reset();
+    StartNextIfIdle();
+  }
+}
+
+std::optional<std::string> ToastOverlay::Showing() {
+  auto& s = S();
+  if (!s.showing) return std::nullopt;
+  return s.showing->text;
+}
+
+float ToastOverlay::ShowingAlpha() {
+  auto& s = S();
+  if (!s.showing) return 0.0f;
+  double e = s.showing->elapsed;
+  double a = std::min({1.0, e / kFadeInSeconds, (s.showing->duration() - e) / kFadeOutSeconds});
+  return static_cast<float>(std::clamp(a, 0.0, 1.0));
+}
+
+int ToastOverlay::Waiting() { return static_cast<int>(S().waiting.size()); }
+
+const std::vector<std::string>& ToastOverlay::History() { return S().history; }
+
+void ToastOverlay::Clear() {
+  auto& s = S();
+  s.showing.reset();
+  s.waiting.clear();
+  s.history.clear();
+  DropText();
+}
+
+void ToastOverlay::Draw(SDL_Renderer* r) {
+  auto& s = S();
+  if (!r || !s.showing) return;
+  float alpha = ShowingAlpha();
+  if (alpha <= 0.0f) return;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  const float scale = std::min(w / kRefWidth, h / kRefHeight);
+  const int px = std::max(10, static_cast<int>(std::lround(kFontPx * scale)));
+  SDL_Texture* text = TextTexture(r, s.showing->text, px, static_cast<int>(kMaxTextWidth * scale));
+  const float tw = text ? static_cast<float>(s.textW) : 0.0f;
+  const float th = text ? static_cast<float>(s.textH) : static_cast<float>(px);
+  SDL_FRect pill{0, 0, tw + 2 * kPadX * scale, th + 2 * kPadY * scale};
+  pill.x = (w - pill.w) / 2;
+  pill.y = h - kBottomMargin * scale - pill.h;
+  SDL_Color bg = kPillColour;
+  bg.a = static_cast<Uint8>(std::lround(bg.a * alpha));
+  const float oneLine = px + 2 * kPadY * scale;
+  FillRoundedRect(r, pill, oneLine / 2, bg);
+  if (text) {
+    SDL_SetTextureAlphaMod(text, static_cast<Uint8>(std::lround(255 * alpha)));
+    SDL_FRect dst{std::round(pill.x + kPadX * scale), std::round(pill.y + kPadY * scale), tw, th};
+    SDL_RenderCopyF(r, text, nullptr, &dst);
+  }
+}
+
+}  // namespace sdk::android

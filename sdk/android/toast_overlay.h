@@ -1,0 +1,38 @@
+// Toasts drawn in the game window: a rounded dark pill near the bottom with the message in
+// white, shown one at a time in the order they were made, as Android queues them. A long toast
+// stays 3.5 s and a short one 2 s of real time, fading in and out. Drawn at sorting order 2000,
+// above every canvas and overlay.
+//   ToastOverlay::Enqueue("Not enough fish coins", /*longDuration=*/false);
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+
+namespace sdk::android {
+
+class ToastOverlay {
+ public:
+  // Registers the draw layer and the per-frame clock (Install calls it).
+  static void Install();
+  // Queues a toast; it shows once every earlier one is gone.
+  static void Enqueue(std::string text, bool longDuration);
+  // Advances the showing toast by `realSeconds`.
+  static void Advance(double realSeconds);
+  // Draws the showing toast (the screen layer's callback).
+  static void Draw(SDL_Renderer* renderer);
+
+  // The text on screen now, if any.
+  static std::optional<std::string> Showing();
+  // Opacity of the showing toast, 0..1 (0 when none).
+  static float ShowingAlpha();
+  // Toasts waiting behind the showing one.
+  static int Waiting();
+  // Every text enqueued since start-up or Clear, in order.
+  static const std::vector<std::string>& History();
+  // Drops every toast and the history.
+  static void Clear();
+};
+
+}  // namespace sdk::android
