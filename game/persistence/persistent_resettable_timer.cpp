@@ -1,11 +1,9 @@
 #include "game/persistence/persistent_resettable_timer.h"
 
-#include <functional>
 #include <utility>
 
-#include "engine/core/log.h"
-#include "engine/platform/app_info.h"
 #include "engine/platform/utc_clock.h"
+#include "game/services/log.h"
 
 namespace game {
 
@@ -14,12 +12,6 @@ using engine::TimeSpan;
 using engine::UtcClock;
 
 namespace {
-
-// The app's info channel: silent unless the build or --verbose turns it on. The message is
-// built only when it will be written.
-void InfoLine(const std::function<std::string()>& message) {
-  if (engine::AppInfo::infoChannelEnabled()) engine::Debug::Log(message());
-}
 
 // Hours, minutes and seconds components of a span (truncated toward zero, sign kept; the whole
 // days are not part of the hours component).
@@ -40,13 +32,13 @@ TimeSpan PersistentResettableTimer::Remaining() const {
 
 bool PersistentResettableTimer::HasResetOccurred() {
   TimeSpan remaining = Remaining();
-  InfoLine([&] {
+  Log::Info([&] {
     return "[DEBUG] [" + Key() + "] Time left before reset: " + std::to_string(HoursPart(remaining)) + "h " +
            std::to_string(MinutesPart(remaining)) + "m " + std::to_string(SecondsPart(remaining)) + "s";
   });
   if (remaining > TimeSpan::Zero()) return false;
   resetDateTime_.SetValue(UtcClock::Now());
-  InfoLine([&] { return "[DEBUG] [" + Key() + "] Reset occurred!"; });
+  Log::Info([&] { return "[DEBUG] [" + Key() + "] Reset occurred!"; });
   return true;
 }
 
