@@ -198,7 +198,11 @@ void ParticleSystem::Draw(const DrawContext& ctx) {
   // Local particles: position through the object's matrix, size by its scale.
   const Affine2D& m = t.localToWorldMatrix();
   float k = local ? ScaleFactor() : 1.0f;
-  float tu0 = 0, tv0 = 0, tu1 = 1, tv1 = 1;
+  const Texture* tex = texture ? texture.get() : Texture::White().get();
+  SDL_Texture* st = tex->sdl();
+  if (!st) return;
+  SDL_BlendMode blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  SDL_SetTextureBlendMode(st, blend);
   verts_.clear();
   indices_.clear();
   for (const Particle& p : particles_) {
@@ -217,20 +221,31 @@ void ParticleSystem::Draw(const DrawContext& ctx) {
     if (sc.a == 0) continue;
     SDL_FPoint center = ctx.ToPixels(c);
     float hp = half * ctx.pixelsPerUnit;
+    if (p.rotation == 0) {
+      // Upright particles are plain copies: on the software renderer far cheaper than triangles.
+      SDL_SetTextureColorMod(st, sc.r, sc.g, sc.b);
+      SDL_SetTextureAlphaMod(st, sc.a);
+      SDL_FRect dst{center.x - hp, center.y - hp, 2 * hp, 2 * hp};
+      SDL_RenderCopyF(ctx.renderer, st, nullptr, &dst);
+      continue;
+    }
+    // Turned particles go into one triangle batch drawn after the copies.
     float rad = p.rotation * kDeg2Rad;
     float cs = std::cos(rad) * hp, sn = std::sin(rad) * hp;
-    // Corners (-1,-1) (1,-1) (1,1) (-1,1) turned by the rotation; screen y runs down.
+    // Corners (-1,-1) (1,-1) (1,1) (-1,1) turned counter-clockwise; screen y runs down.
     int base = static_cast<int>(verts_.size());
-    verts_.push_back({{center.x - cs + sn, center.y + sn + cs}, sc, {tu0, tv1}});
-    verts_.push_back({{center.x + cs + sn, center.y - sn + cs}, sc, {tu1, tv1}});
-    verts_.push_back({{center.x + cs - sn, center.y - sn - cs}, sc, {tu1, tv0}});
-    verts_.push_back({{center.x - cs - sn, center.y + sn - cs}, sc, {tu0, tv0}});
+    verts_.push_back({{center.x - cs + sn, center.y + sn + cs}, sc, {0, 1}});
+    verts_.push_back({{center.x + cs + sn, center.y - sn + cs}, sc, {1, 1}});
+    verts_.push_back({{center.x + cs - sn, center.y - sn - cs}, sc, {1, 0}});
+    verts_.push_back({{center.x - cs - sn, center.y + sn - cs}, sc, {0, 0}});
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
-  if (indices_.empty()) return;
-  const Texture* tex = texture ? texture.get() : Texture::White().get();
-  Renderer::DrawTriangles(ctx.renderer, tex, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-                          static_cast<int>(indices_.size()), additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(st, 255, 255, 255);
+  SDL_SetTextureAlphaMod(st, 255);
+  SDL_SetTextureBlendMode(st, SDL_BLENDMODE_BLEND);
+  if (!indices_.empty())
+    Renderer::DrawTriangles(ctx.renderer, tex, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                            static_cast<int>(indices_.size()), blend);
 }
 
 }  // namespace engine
