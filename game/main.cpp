@@ -43,7 +43,7 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--device", "PROFILE", "device the Android bridge reports: phone (default), tv, amazon-tv, editor"},
     {"--remote-host", "URL", "remote-config host of the settings and eCPM documents"},
     {"--geo-host", "URL", "IP-geolocation host"},
-    {"--slow-frames", "MS", "make every frame take MS milliseconds longer (to test the TV guard)"},
+    {"--slow-frames", "MS", "every frame takes at least MS milliseconds of work (to test the TV guard)"},
     {"--autoplay", "", "play by itself, like a person would"},
     {"--dev", "", "development build behaviour: debug toasts and the info channel"},
     {"--verbose", "", "turn on the app's info channel"},

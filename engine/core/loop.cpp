@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -139,16 +140,16 @@ bool Loop::Frame(double realDt) {
   ObjectRegistry::FlushDestroyed();
   for (auto& h : s.hooks.endFrame) h();
 
-  if (s.def.slowFrameSeconds > 0) {
-    if (s.simulatedClock) s.simulatedNow += s.def.slowFrameSeconds;
-    else std::this_thread::sleep_for(std::chrono::duration<double>(s.def.slowFrameSeconds));
-  }
+  // A slow device: the frame's work takes this long (headless: NextFrameTime accounts for it).
+  if (s.def.slowFrameSeconds > 0 && !s.simulatedClock)
+    std::this_thread::sleep_for(std::chrono::duration<double>(s.def.slowFrameSeconds));
   return !Application::quitRequested && !last;
 }
 
 double Loop::NextFrameTime() {
   auto& s = S();
-  if (s.simulatedClock) return s.def.fixedFrameTime;
+  // Headless: the fixed frame time, or the slow frame's work when that is longer (as pacing would).
+  if (s.simulatedClock) return std::max(s.def.fixedFrameTime, s.def.slowFrameSeconds);
   // 9. pace by sleeping to the target frame rate
   int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
   double budget = 1.0 / fps;

@@ -36,7 +36,7 @@ struct LoopDef {
   double fixedFrameTime = 1.0 / 60.0;  // headless frame time in seconds
   int64_t maxFrames = -1;              // stop after this many frames (-1: run until quit)
   std::string screenshotPath;          // written after drawing the last frame
-  double slowFrameSeconds = 0;         // extra time each frame takes (to test the TV guard)
+  double slowFrameSeconds = 0;         // work time of every frame (to test the TV guard)
 };
 
 class Loop {
