@@ -38,8 +38,8 @@ constexpr float kOrbitSpeed = 150.0f;
 // Aim guide: length (units), width, fade cycle (seconds fully shown, then fading out).
 constexpr float kGuideLength = 5.0f;
 constexpr float kGuideWidth = 0.06f;
-constexpr float kGuideHold = 1.2f;
-constexpr float kGuideFade = 0.8f;
+constexpr float kGuideHold = 1.6f;
+constexpr float kGuideFade = 1.0f;
 // Landing dust every this many seconds on a random planet.
 constexpr float kDustEvery = 0.45f;
 
@@ -275,7 +275,7 @@ void BuildDemoWorld() {
   guide->noTarget = GuideGradient(Color::white(), Color::FromBytes(150, 170, 255));
 
   // Effects and the shoot sound.
-  director->dust = Burst("Land dust", "sprites/particle_dot.png", 14, 0.9f, 0.14f, Color::FromBytes(255, 230, 190));
+  director->dust = Burst("Land dust", "sprites/particle_dot.png", 18, 1.0f, 0.2f, Color::FromBytes(255, 230, 190));
   director->shot = Burst("Shot burst", "sprites/particle_spark.png", 24, 2.2f, 0.2f, Color::FromBytes(255, 200, 120));
   director->cat = &cat->transform();
   auto* sound = GameObject::Create("shootSound")->AddComponent<AudioSource>();
