@@ -11,9 +11,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/fracture/sprite_fracture.h"
 #include "engine/input/input.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/physics2d.h"
+#include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/geometry_renderer.h"
 #include "engine/render/line_renderer.h"
@@ -42,6 +44,10 @@ constexpr float kGuideHold = 1.6f;
 constexpr float kGuideFade = 1.0f;
 // Landing dust every this many seconds on a random planet.
 constexpr float kDustEvery = 0.45f;
+// The smallest planet breaks after this long; its pieces get this push (impulse) within this radius.
+constexpr float kBreakAfter = 1.0f;
+constexpr float kBreakPush = 0.5f;
+constexpr float kBreakRadius = 1.0f;
 
 // A sprite of `path` drawn `worldSize` units across, or a white square when the file is missing.
 std::shared_ptr<Sprite> SpriteOfSize(const std::string& path, float worldSize) {
@@ -105,7 +111,12 @@ class EffectsDirector : public Component {
   Handle<Transform> cat;
   Handle<AudioSource> shootSound;
 
-  void Start() override { StartCoroutine(DustLoop()); }
+  Handle<SpriteRenderer> breaking;  // the planet that explodes
+
+  void Start() override {
+    StartCoroutine(DustLoop());
+    StartCoroutine(Break());
+  }
   void Update() override {
     bool fire = Input::GetAxisRaw("Fire1") > 0 && lastFire_ == 0;
     lastFire_ = Input::GetAxisRaw("Fire1");
@@ -131,6 +142,36 @@ class EffectsDirector : public Component {
         }
       }
       co_await WaitForSeconds{kDustEvery};
+    }
+  }
+  // Hides the planet, puts a breakable copy in its place, shatters it and pushes the pieces out.
+  Routine Break() {
+    co_await WaitForSeconds{kBreakAfter};
+    if (!breaking) co_return;
+    Vector3 center = breaking->transform().position();
+    auto* copy = GameObject::Create("Breakable planet");
+    copy->transform().set_position(center);
+    copy->transform().set_localScale(breaking->transform().localScale());
+    auto* sr = copy->AddComponent<SpriteRenderer>();
+    sr->sprite = breaking->sprite;
+    sr->sortingOrder = breaking->sortingOrder;
+    copy->AddComponent<Rigidbody2D>()->set_gravityScale(0);
+    auto* fracture = copy->AddComponent<SpriteFracture>();
+    breaking->set_enabled(false);
+    if (shot) {
+      shot->transform().set_position(center);
+      shot->Play();
+    }
+    if (!fracture->TryFracture()) co_return;
+    co_await WaitForFixedUpdate{};
+    for (auto& piece : fracture->pieces())
+      if (piece && piece.get() != copy) piece->SetActive(true);
+    for (Collider2D* c : Physics2D::OverlapCircleAll(center, kBreakRadius)) {
+      Rigidbody2D* rb = c->attachedRigidbody();
+      if (!rb) continue;
+      Vector2 dir = (rb->position() - Vector2(center)).normalized();
+      rb->AddForce(dir * kBreakPush, ForceMode2D::Impulse);
+      rb->set_angularVelocity(Random::Range(-90.0f, 90.0f));
     }
   }
   float lastFire_ = 0;
@@ -249,6 +290,7 @@ void BuildDemoWorld() {
     col->set_radius(kPlanetRadius);
     director->planets.push_back(col);
     if (!first) first = &go->transform();
+    director->breaking = sr;  // the last one, the smallest
   }
 
   // A fish coin floating between planets.
