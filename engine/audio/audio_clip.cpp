@@ -4,10 +4,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <unordered_map>
 
 #include "engine/audio/audio_device.h"
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -16,34 +16,12 @@ namespace {
 
 struct Cache {
   std::unordered_map<std::string, std::shared_ptr<AudioClip>> byPath;
-  std::string assetsDir;
   bool hookAdded = false;
 };
 
 Cache& C() {
   static Cache* c = new Cache();
   return *c;
-}
-
-std::string DefaultAssetsDir() {
-#ifdef ORBITCAT_ASSETS_DIR
-  std::error_code ec;
-  if (std::filesystem::is_directory(ORBITCAT_ASSETS_DIR, ec)) return ORBITCAT_ASSETS_DIR;
-#endif
-  std::string dir;
-  if (char* base = SDL_GetBasePath()) {
-    dir = base;
-    SDL_free(base);
-  }
-  return dir + "assets";
-}
-
-void DropUnused() {
-  auto& m = C().byPath;
-  for (auto it = m.begin(); it != m.end();) {
-    if (it->second.use_count() == 1) it = m.erase(it);
-    else ++it;
-  }
 }
 
 }  // namespace
@@ -69,9 +47,9 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
   if (auto it = cache.byPath.find(assetPath); it != cache.byPath.end()) return it->second;
   if (!cache.hookAdded) {
     cache.hookAdded = true;
-    Resources::AddUnloadHook(DropUnused);
+    Resources::AddUnloadHook([] { Assets::DropUnused(C().byPath); });
   }
-  std::string full = AssetsDir() + "/" + assetPath;
+  std::string full = Assets::Path(assetPath);
   SDL_AudioSpec spec;
   Uint8* buf = nullptr;
   Uint32 len = 0;
@@ -101,14 +79,6 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
   auto clip = Create(assetPath, std::move(pcm), channels, spec.freq);
   cache.byPath.emplace(assetPath, clip);
   return clip;
-}
-
-void AudioClip::SetAssetsDir(const std::string& dir) { C().assetsDir = dir; }
-
-const std::string& AudioClip::AssetsDir() {
-  auto& c = C();
-  if (c.assetsDir.empty()) c.assetsDir = DefaultAssetsDir();
-  return c.assetsDir;
 }
 
 int AudioClip::samples() const { return static_cast<int>(pcm_.size()) / channels_; }

@@ -18,9 +18,6 @@ class AudioClip {
   static std::shared_ptr<AudioClip> Load(const std::string& assetPath);
   // A clip from 16-bit samples (interleaved when stereo).
   static std::shared_ptr<AudioClip> Create(std::string name, std::vector<int16_t> samples, int channels, int frequency);
-  // The assets directory (default: the source tree's assets/, else "assets" next to the executable).
-  static void SetAssetsDir(const std::string& dir);
-  static const std::string& AssetsDir();
 
   const std::string& name() const { return name_; }
   // Length in seconds.

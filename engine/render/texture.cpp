@@ -3,9 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <filesystem>
 #include <unordered_map>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/window.h"
@@ -16,34 +16,12 @@ namespace {
 struct Cache {
   std::unordered_map<std::string, std::shared_ptr<Texture>> byPath;
   std::shared_ptr<Texture> white;
-  std::string assetsDir;
   bool hookAdded = false;
 };
 
 Cache& C() {
   static Cache* c = new Cache();  // process lifetime: textures may be released after main returns
   return *c;
-}
-
-std::string DefaultAssetsDir() {
-#ifdef ORBITCAT_ASSETS_DIR
-  std::error_code ec;
-  if (std::filesystem::is_directory(ORBITCAT_ASSETS_DIR, ec)) return ORBITCAT_ASSETS_DIR;
-#endif
-  std::string dir;
-  if (char* base = SDL_GetBasePath()) {
-    dir = base;
-    SDL_free(base);
-  }
-  return dir + "assets";
-}
-
-void DropUnused() {
-  auto& m = C().byPath;
-  for (auto it = m.begin(); it != m.end();) {
-    if (it->second.use_count() == 1) it = m.erase(it);
-    else ++it;
-  }
 }
 
 }  // namespace
@@ -78,9 +56,9 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
   if (auto it = c.byPath.find(assetPath); it != c.byPath.end()) return it->second;
   if (!c.hookAdded) {
     c.hookAdded = true;
-    Resources::AddUnloadHook(DropUnused);
+    Resources::AddUnloadHook([] { Assets::DropUnused(C().byPath); });
   }
-  std::string full = AssetsDir() + "/" + assetPath;
+  std::string full = Assets::Path(assetPath);
   SDL_Surface* loaded = IMG_Load(full.c_str());
   if (!loaded) {
     Debug::LogWarning("Could not load the texture " + assetPath + ": " + SDL_GetError());
@@ -115,14 +93,6 @@ std::shared_ptr<Texture> Texture::Adopt(SDL_Texture* tex, int width, int height)
   t->width_ = width;
   t->height_ = height;
   return t;
-}
-
-void Texture::SetAssetsDir(const std::string& dir) { C().assetsDir = dir; }
-
-const std::string& Texture::AssetsDir() {
-  auto& c = C();
-  if (c.assetsDir.empty()) c.assetsDir = DefaultAssetsDir();
-  return c.assetsDir;
 }
 
 int Texture::CachedCount() { return static_cast<int>(C().byPath.size()); }

@@ -25,9 +25,6 @@ class Texture {
   static std::shared_ptr<Texture> White();
   // Wraps an SDL texture (takes ownership).
   static std::shared_ptr<Texture> Adopt(SDL_Texture* tex, int width, int height);
-  // The assets directory (default: ORBITCAT_ASSETS_DIR, else "assets" next to the executable).
-  static void SetAssetsDir(const std::string& dir);
-  static const std::string& AssetsDir();
 
   // The SDL texture for the window's current renderer, uploaded on first use; null without a
   // renderer (sizes are still known, so bounds work in tests without a window).

@@ -1,3 +1,4 @@
+#include "engine/core/assets.h"
 #include "engine/skeleton/skeleton_data.h"
 
 #include <algorithm>
@@ -249,7 +250,7 @@ class Reader {
 
 std::string ResolvePath(const std::string& path) {
   if (!path.empty() && path.front() == '/') return path;
-  return Texture::AssetsDir() + "/" + path;
+  return Assets::Path(path);
 }
 
 std::shared_ptr<const SkeletonData> Empty(std::string_view source) {

@@ -1,3 +1,4 @@
+#include "engine/core/assets.h"
 #include "engine/ui/font_cache.h"
 
 #include <SDL_ttf.h>
@@ -29,7 +30,7 @@ std::string Resolve(const std::string& path) {
   if (auto it = s.resolved.find(path); it != s.resolved.end()) return it->second;
   std::error_code ec;
   std::string file;
-  std::string underAssets = Texture::AssetsDir() + "/" + path;
+  std::string underAssets = Assets::Path(path);
   if (std::filesystem::exists(underAssets, ec)) file = underAssets;
   else if (std::filesystem::exists(path, ec)) file = path;
   else if (std::filesystem::exists(kFallbackFont, ec)) file = kFallbackFont;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
 #include "engine/core/time.h"
@@ -90,7 +91,7 @@ TTF_Font* FontAt(int px) {
   if (!TTF_WasInit()) return nullptr;
   if (s.font) TTF_CloseFont(s.font);
   s.font = nullptr;
-  std::string asset = engine::Texture::AssetsDir() + "/" + kFontAsset;
+  std::string asset = engine::Assets::Path(kFontAsset);
   s.font = TTF_OpenFont(asset.c_str(), px);
   if (!s.font) s.font = TTF_OpenFont(kSystemFont, px);
   if (!s.font && !s.fontWarned) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/core/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -115,8 +116,8 @@ TEST_F(AudioTest, WavFilesLoadAsSixteenBitAndUnreadableOnesAreNull) {
         u32(rate * channels), u16(channels), u16(8), f.write("data", 4), u32(data);
     for (uint32_t i = 0; i < data; ++i) f.put(static_cast<char>(i % 2 ? 100 : 156));
   }
-  std::string previous = AudioClip::AssetsDir();
-  AudioClip::SetAssetsDir(dir.string());
+  std::string previous = Assets::Dir();
+  Assets::SetDir(dir.string());
   auto clip = AudioClip::Load("audio/tick.wav");
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->channels(), 2);
@@ -129,6 +130,6 @@ TEST_F(AudioTest, WavFilesLoadAsSixteenBitAndUnreadableOnesAreNull) {
   EXPECT_EQ(AudioClip::Load("audio/broken.wav"), nullptr);
   EXPECT_EQ(AudioClip::Load("audio/missing.wav"), nullptr);
   EXPECT_TRUE(cap.ContainsFragment("Could not load the sound audio/broken.wav"));
-  AudioClip::SetAssetsDir(previous);
+  Assets::SetDir(previous);
   std::filesystem::remove_all(dir);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/skeleton/skeleton_data.h"
@@ -48,7 +49,7 @@ TEST(SkeletonData, RealCatFileHasTheShopSkinsInOrderAndBothAnimations) {
       for (int att : shown) {
         const std::string* path = skin.Image(s, att);
         ASSERT_NE(path, nullptr) << skin.name << " has no image for " << data->attachments[att].name;
-        EXPECT_TRUE(std::filesystem::exists(Texture::AssetsDir() + "/" + *path)) << *path;
+        EXPECT_TRUE(std::filesystem::exists(Assets::Path(*path))) << *path;
       }
     }
   }
