@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -33,6 +34,55 @@ Color Graphic::DrawColor(float groupAlpha) const {
   return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a * groupAlpha};
 }
 
+namespace {
+
+SDL_Color ToBytes(Color c) {
+  auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+}  // namespace
+
+bool Graphic::DrawAxisAligned(const UiDrawContext& ctx, SDL_Texture* tex, const SDL_Rect* src, Vector2 n0, Vector2 n1,
+                              Color c) const {
+  if (!ctx.renderer) return false;
+  RectTransform* rt = rectTransform();
+  if (!rt) return false;
+  Vector3 wc[4];
+  rt->GetWorldCorners(wc);
+  constexpr float kEps = 1e-3f;
+  bool aligned = std::fabs(wc[0].x - wc[1].x) < kEps && std::fabs(wc[0].y - wc[3].y) < kEps;
+  if (!aligned || wc[3].x < wc[0].x || wc[1].y < wc[0].y) return false;  // turned or mirrored
+  SDL_Color col = ToBytes(c);
+  if (col.a == 0) return true;
+  float w = wc[3].x - wc[0].x, h = wc[1].y - wc[0].y;
+  SDL_FRect dst{wc[0].x + w * n0.x, ctx.screenHeight - (wc[0].y + h * n1.y), w * (n1.x - n0.x), h * (n1.y - n0.y)};
+  if (dst.w <= 0 || dst.h <= 0) return true;
+  if (!tex) {
+    // Plain colour: a fill; opaque ones need no blending (much faster in software). The
+    // renderer's draw state is put back as found.
+    SDL_BlendMode mode;
+    Uint8 r, g, b, a;
+    SDL_GetRenderDrawBlendMode(ctx.renderer, &mode);
+    SDL_GetRenderDrawColor(ctx.renderer, &r, &g, &b, &a);
+    SDL_SetRenderDrawBlendMode(ctx.renderer, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(ctx.renderer, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectF(ctx.renderer, &dst);
+    SDL_SetRenderDrawBlendMode(ctx.renderer, mode);
+    SDL_SetRenderDrawColor(ctx.renderer, r, g, b, a);
+    return true;
+  }
+  // The colour goes in through the texture's modulation, captured when the copy is queued; the
+  // texture is left as found (it may be shared).
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(tex, col.a);
+  SDL_RenderCopyF(ctx.renderer, tex, src, &dst);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  return true;
+}
+
 void Graphic::DrawFan(const UiDrawContext& ctx, SDL_Texture* tex, const Rect& uv, const Vector2* points, int count,
                       Color c) const {
   if (count < 3 || !ctx.renderer) return;
@@ -43,8 +93,7 @@ void Graphic::DrawFan(const UiDrawContext& ctx, SDL_Texture* tex, const Rect& uv
   Vector2 origin = wc[0];
   Vector2 ax = Vector2(wc[3]) - origin;  // bottom-left -> bottom-right
   Vector2 ay = Vector2(wc[1]) - origin;  // bottom-left -> top-left
-  auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  SDL_Color col{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+  SDL_Color col = ToBytes(c);
   if (col.a == 0) return;
   constexpr int kMax = 8;
   count = std::min(count, kMax);

@@ -8,6 +8,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -45,6 +46,13 @@ class Graphic : public Component {
   // origin). At most 8 points.
   void DrawFan(const UiDrawContext& ctx, SDL_Texture* tex, const Rect& uv, const Vector2* points, int count,
                Color c) const;
+  // Draws the part [n0, n1] of the rectangle (normalised, origin bottom left) with the texture
+  // region `src` (pixels, top-left origin; null: the whole texture) as one blit, which the
+  // software renderer does many times faster than triangles. Only for an unrotated, unmirrored
+  // rectangle: returns false (nothing drawn) otherwise.
+  // A null texture fills with the plain colour (opaque fills skip blending).
+  bool DrawAxisAligned(const UiDrawContext& ctx, SDL_Texture* tex, const SDL_Rect* src, Vector2 n0, Vector2 n1,
+                       Color c) const;
 };
 
 }  // namespace engine

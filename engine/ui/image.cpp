@@ -74,7 +74,11 @@ void Image::Draw(const UiDrawContext& ctx, float groupAlpha) {
   if (n < 3) return;
   SDL_Texture* tex = nullptr;
   Rect uv{0, 0, 1, 1};
-  if (sprite && sprite->texture && sprite->texture->sdl()) {
+  Color c = DrawColor(groupAlpha);
+  bool plain = !(sprite && sprite->texture && sprite->texture->sdl());
+  bool rectangular = n == 4 && !(type == ImageType::Filled && fillMethod == FillMethod::Radial360 && fillAmount < 1);
+  if (plain && rectangular && DrawAxisAligned(ctx, nullptr, nullptr, pts[0], pts[2], c)) return;
+  if (!plain) {
     const Texture& t = *sprite->texture;
     tex = t.sdl();
     float w = static_cast<float>(std::max(1, t.width())), h = static_cast<float>(std::max(1, t.height()));
@@ -82,7 +86,18 @@ void Image::Draw(const UiDrawContext& ctx, float groupAlpha) {
   } else if (auto white = Texture::White()) {
     tex = white->sdl();
   }
-  DrawFan(ctx, tex, uv, pts, n, DrawColor(groupAlpha));
+  // Rectangular shapes (simple, horizontal and vertical fills) go as one blit when upright.
+  if (rectangular && !plain && tex) {
+    int tw = 1, th = 1;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    Vector2 n0 = pts[0], n1 = pts[2];
+    float u0 = uv.x + uv.width * n0.x, u1 = uv.x + uv.width * n1.x;
+    float v0 = uv.y + uv.height * (1 - n1.y), v1 = uv.y + uv.height * (1 - n0.y);
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                 static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
+    if (src.w > 0 && src.h > 0 && DrawAxisAligned(ctx, tex, &src, n0, n1, c)) return;
+  }
+  DrawFan(ctx, tex, uv, pts, n, c);
 }
 
 }  // namespace engine

@@ -78,9 +78,11 @@ void Text::Draw(const UiDrawContext& ctx, float groupAlpha) {
   float ny0 = y0 / r.height, ny1 = (y0 + h) / r.height;
   // A quad in the rect's normalised space; the texture's own region is its whole area, so map
   // normalised points back to texture fractions through the box.
+  Color c = DrawColor(groupAlpha);
+  if (DrawAxisAligned(ctx, texture_, nullptr, {nx0, ny0}, {nx1, ny1}, c)) return;
   Vector2 pts[4] = {{nx0, ny0}, {nx1, ny0}, {nx1, ny1}, {nx0, ny1}};
   Rect uv{-nx0 / (nx1 - nx0), -(1 - ny1) / (ny1 - ny0), 1 / (nx1 - nx0), 1 / (ny1 - ny0)};
-  DrawFan(ctx, texture_, uv, pts, 4, DrawColor(groupAlpha));
+  DrawFan(ctx, texture_, uv, pts, 4, c);
 }
 
 }  // namespace engine
