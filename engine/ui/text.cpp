@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "engine/core/game_object.h"
 #include "engine/core/window.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/font_cache.h"
 #include "engine/ui/rect_transform.h"
 
@@ -19,8 +21,11 @@ void Text::OnDestroy() {
 }
 
 void Text::Release() {
-  if (texture_) SDL_DestroyTexture(texture_);
+  // A renderer frees its textures when it goes (the window closed before this label): only a
+  // texture of the live renderer is ours to free.
+  if (texture_ && owner_ && owner_ == Window::renderer()) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
+  owner_ = nullptr;
   texW_ = texH_ = 0;
 }
 
@@ -30,6 +35,7 @@ bool Text::Refresh(SDL_Renderer* r, int pixelSize) {
     renderedText_.clear();
     return false;
   }
+  if (texture_ && r && owner_ != r) Release();  // made by a renderer that is gone
   if (texture_ && text == renderedText_ && pixelSize == renderedPixels_ && font == renderedFont_ &&
       alignment == renderedAlign_)
     return true;
@@ -47,6 +53,7 @@ bool Text::Refresh(SDL_Renderer* r, int pixelSize) {
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
   if (!s) return false;
   texture_ = SDL_CreateTextureFromSurface(r, s);
+  owner_ = texture_ ? r : nullptr;
   texW_ = s->w;
   texH_ = s->h;
   SDL_FreeSurface(s);
@@ -55,6 +62,10 @@ bool Text::Refresh(SDL_Renderer* r, int pixelSize) {
 }
 
 Vector2 Text::preferredSize() {
+  if (Canvas* c = gameObject().GetComponentInParent<Canvas>()) {
+    c->rootCanvas()->LayoutRoot();
+    lastScale_ = c->rootCanvas()->scaleFactor();
+  }
   int px = std::max(1, static_cast<int>(std::lround(fontSize * lastScale_)));
   if (!Refresh(Window::renderer(), px)) return {};
   return {texW_ / lastScale_, texH_ / lastScale_};

@@ -29,7 +29,8 @@ class Text : public Graphic {
   // Font file under the assets directory.
   std::string font = "fonts/DejaVuSans.ttf";
 
-  // Size of the rendered text in canvas units (renders it if needed; zero when empty).
+  // Size of the rendered text in canvas units at its canvas' scale (renders it if needed; zero
+  // when empty).
   Vector2 preferredSize();
   // Times the texture was rendered (tests, benchmarks).
   int renderCount() const { return renders_; }
@@ -43,6 +44,7 @@ class Text : public Graphic {
   void Release();
 
   SDL_Texture* texture_ = nullptr;
+  SDL_Renderer* owner_ = nullptr;  // the renderer texture_ belongs to
   int texW_ = 0, texH_ = 0;
   std::string renderedText_;
   std::string renderedFont_;
