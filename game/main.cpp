@@ -104,7 +104,9 @@ int main(int argc, char** argv) {
 
   if (!Window::Open(WindowDef{.headless = headless})) return 1;
   Input::Install();
-  Physics2D::Install(); Renderer::Install(); Audio::Install();
+  Physics2D::Install();
+  Renderer::Install();
+  Audio::Install();
   Tweens::Install();
   sdk::android::Install();
   if (auto script = CommandLine::Value("--input"); script && !Input::LoadScript(*script)) return 1;

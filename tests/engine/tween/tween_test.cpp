@@ -59,7 +59,7 @@ TEST_F(TweenBasics, AutoKillOnCompletionUnlessKeptAlive) {
 }
 
 TEST_F(TweenBasics, RealTimeTweenIgnoresTheTimeScale) {
-  auto run = [this](float timeScale, bool realTime) {
+  auto run = [](float timeScale, bool realTime) {
     Tweens::ResetForTests();
     Time::timeScale = timeScale;
     float x = 0;
