@@ -44,7 +44,6 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--remote-host", "URL", "remote-config host of the settings and eCPM documents"},
     {"--geo-host", "URL", "IP-geolocation host"},
     {"--slow-frames", "MS", "every frame takes at least MS milliseconds of work (to test the TV guard)"},
-    {"--autoplay", "", "play by itself, like a person would"},
     {"--dev", "", "development build behaviour: debug toasts and the info channel"},
     {"--verbose", "", "turn on the app's info channel"},
 };

@@ -50,20 +50,20 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
     Resources::AddUnloadHook([] { Assets::DropUnused(C().byPath); });
   }
   std::string full = Assets::Path(assetPath);
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(full.c_str(), &spec, &buf, &len)) {
+  if (!SDL_LoadWAV(full.c_str(), &wav, &buf, &len)) {
     Debug::LogWarning("Could not load the sound " + assetPath + ": " + SDL_GetError());
     return nullptr;
   }
-  int channels = std::clamp<int>(spec.channels, 1, 2);
+  int channels = std::clamp<int>(wav.channels, 1, 2);
   std::vector<int16_t> pcm;
-  if (spec.format == AUDIO_S16SYS && spec.channels == channels) {
+  if (wav.format == AUDIO_S16SYS && wav.channels == channels) {
     pcm.assign(reinterpret_cast<int16_t*>(buf), reinterpret_cast<int16_t*>(buf) + len / 2);
   } else {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, channels, wav.freq) < 0) {
       Debug::LogWarning("Could not convert the sound " + assetPath + ": " + SDL_GetError());
       SDL_FreeWAV(buf);
       return nullptr;
@@ -76,7 +76,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
     pcm.assign(reinterpret_cast<int16_t*>(work.data()), reinterpret_cast<int16_t*>(work.data()) + cvt.len_cvt / 2);
   }
   SDL_FreeWAV(buf);
-  auto clip = Create(assetPath, std::move(pcm), channels, spec.freq);
+  auto clip = Create(assetPath, std::move(pcm), channels, wav.freq);
   cache.byPath.emplace(assetPath, clip);
   return clip;
 }
