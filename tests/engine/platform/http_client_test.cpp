@@ -44,6 +44,8 @@ class HttpClientTest : public testing::Test {
     port_ = server_->bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = new std::thread([] { server_->listen_after_bind(); });
+    // stop() before the listen loop runs is lost and the join would hang: wait for it.
+    for (int i = 0; i < 2000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   static void TearDownTestSuite() {
