@@ -31,12 +31,14 @@ inline std::string FreshDir(const std::string& tag) {
   return made ? std::string(made) : std::string();
 }
 
-// Runs `orbitcat <args>` with --data-dir set to `dataDir` (a fresh one when empty).
+// Runs `orbitcat <args>` with --data-dir set to `dataDir` (a fresh one when empty). The remote
+// hosts point at a closed local port, so a run never reaches outside the machine.
 inline GameRun RunGame(const std::string& args, std::string dataDir = "") {
+  const std::string kOffline = "--remote-host http://127.0.0.1:9 --geo-host http://127.0.0.1:9 ";
   GameRun run;
   run.dataDir = dataDir.empty() ? FreshDir("run") : dataDir;
   std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '" + std::string(ORBITCAT_EXE) +
-                    "' --data-dir '" + run.dataDir + "' " + args + " 2>&1";
+                    "' --data-dir '" + run.dataDir + "' " + kOffline + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return run;
   std::array<char, 4096> buf{};
