@@ -29,3 +29,9 @@ TEST(AppTest, HeadlessRunWritesAScreenshotOfTheFirstScene) {
   EXPECT_TRUE(std::filesystem::exists(dir + "/prefs.db"));
   EXPECT_TRUE(std::filesystem::exists(dir + "/orbitcat.log"));
 }
+
+TEST(AppTest, FreshDataDirectoryStartsFromTheDefaultSaveRecord) {
+  GameRun run = RunGame("--headless --frames 5");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.LogFile().find("No save data found. Using default."), std::string::npos) << run.LogFile();
+}
