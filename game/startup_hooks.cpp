@@ -14,8 +14,6 @@ void RegisterStartupHooks() {
   using engine::Startup;
   using engine::StartupStage;
   // Each subsystem adds its line here, at the stage it must run in.
-  (void)sizeof(Startup);
-  (void)StartupStage::Earliest;
   Startup::Register(StartupStage::Earliest, "UISelectReticle", [] {
     vesk::games::uianimator::runtime::RegisterReticleResources();
     vesk::games::uianimator::runtime::UISelectReticle::Setup();
