@@ -101,6 +101,15 @@ bool Loop::Frame(double realDt) {
   ++Time::frameCount;
   PollEvents();
   for (auto& h : s.hooks.beginFrame) h();
+  bool last = s.def.maxFrames >= 0 && Time::frameCount >= s.def.maxFrames;
+  if (Application::isPaused) {
+    // In the background the app runs nothing: no game time, callbacks, routines or drawing. Only
+    // events, input scripts and the network go on (a headless run paused by its script).
+    Time::time -= Time::deltaTime;
+    Time::deltaTime = 0;
+    for (auto& h : s.hooks.endFrame) h();
+    return !Application::quitRequested && !last;
+  }
   SceneManager::ProcessPendingLoad();
   Resources::ProcessPendingUnload();
 
@@ -127,7 +136,6 @@ bool Loop::Frame(double realDt) {
   for (auto& h : s.hooks.tweens) h();
 
   // 7. draw and present
-  bool last = s.def.maxFrames >= 0 && Time::frameCount >= s.def.maxFrames;
   SDL_Renderer* r = Window::renderer();
   if (r) {
     for (auto& h : s.hooks.draw) h();

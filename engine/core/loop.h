@@ -10,6 +10,7 @@
 //   7. draw: the world through the camera, UI canvases by sorting order, then overlays; present;
 //   8. end-of-frame waits resume; pending Destroy calls take effect;
 //   9. pace to Application::targetFrameRate by sleeping (windowed runs only).
+// While the app is paused (minimised, or a script's "pause") a frame runs stage 1 only.
 // The engine libraries plug into stages 1, 3, 6 and 7 through LoopHooks; the loop owns the order.
 //   Loop::Boot(0);  while (Loop::Frame(Loop::NextFrameTime())) {}
 #pragma once

@@ -175,3 +175,24 @@ TEST_F(ComponentTest, TransformHierarchyKeepsWorldPose) {
   EXPECT_NEAR(orbiter->transform().position().y, 2, 1e-5);
   EXPECT_NEAR(orbiter->transform().rotationZ(), 90, 1e-4);
 }
+
+TEST_F(ComponentTest, PausedAppRunsNoFramesUntilResumed) {
+  class Pausable : public Component {
+   public:
+    int updates = 0;
+    std::vector<bool> pauses;
+    void Update() override { ++updates; }
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+  };
+  auto* c = GameObject::Create("p")->AddComponent<Pausable>();
+  Frames(2);
+  double gameTime = Time::time;
+  Loop::SetPaused(true);
+  Frames(5);
+  EXPECT_EQ(c->updates, 2) << "no Update while paused";
+  EXPECT_DOUBLE_EQ(Time::time, gameTime) << "game time stands still while paused";
+  Loop::SetPaused(false);
+  Frames(1);
+  EXPECT_EQ(c->updates, 3);
+  EXPECT_EQ(c->pauses, (std::vector<bool>{true, false}));
+}
