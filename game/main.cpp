@@ -22,6 +22,7 @@
 #include "engine/platform/preference_store.h"
 #include "engine/tween/tween.h"
 #include "game/scenes/scenes.h"
+#include "sdk/admediation/mediation.h"
 #include "sdk/android/device_profile.h"
 #include "game/startup_hooks.h"
 
@@ -46,6 +47,7 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--slow-frames", "MS", "every frame takes at least MS milliseconds of work (to test the TV guard)"},
     {"--dev", "", "development build behaviour: debug toasts and the info channel"},
     {"--verbose", "", "turn on the app's info channel"},
+    {"--ads-fail", "", "every ad load of the ad-mediation stand-in fails (no fill)"},
 };
 
 int ToInt(const std::string& s, int fallback) {
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
   Audio::Install();
   Tweens::Install();
   sdk::android::Install();
+  sdk::admediation::Mediation::Install();
   if (auto script = CommandLine::Value("--input"); script && !Input::LoadScript(*script)) return 1;
   Loop::hooks().beginFrame.push_back([] { HttpClient::Poll(); });
 

@@ -367,6 +367,16 @@ void Input::EndFrame() {
   s.navThisFrame = NavDirection::None;
 }
 
+void Input::Consume() {
+  auto& s = S();
+  EndFrame();
+  s.held.clear();
+  s.padHeld.clear();
+  s.touches.clear();
+  s.pointerHeld = false;
+  s.navHeld = NavDirection::None;
+}
+
 void Input::Reset() {
   auto& s = S();
   bool installed = s.installed;

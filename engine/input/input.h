@@ -59,6 +59,10 @@ class Input {
   static void InjectKey(SDL_Keycode key, bool down);
   static void InjectPointer(Vector2 windowPixelsTopLeft, bool down);
   static void InjectControllerButton(int sdlButton, bool down);
+  // Swallows the input for everyone who reads after the call (an ad overlay over the game): this
+  // frame's edges go, and held keys, buttons, touches and the pointer read as released until
+  // they are pressed again.
+  static void Consume();
   // Clears per-frame edges (the loop calls it at the end of each frame) / everything (tests).
   static void EndFrame();
   static void Reset();

@@ -1,6 +1,7 @@
 #include "game/scenes/scenes.h"
 
 #include "engine/core/scene_manager.h"
+#include "game/scenes/ads_demo.h"
 #include "game/scenes/demo_world.h"
 #include "game/scenes/skeleton_demo.h"
 #include "game/scenes/test_scene.h"
@@ -21,6 +22,7 @@ void RegisterScenes() {
   SceneManager::Register(kViewKitDemo2Scene, "viewkit-demo-2", BuildViewKitDemo2);
   SceneManager::Register(105, "skeleton-demo", BuildSkeletonDemo);
   SceneManager::Register(kDeviceDemoScene, "device-demo", BuildDeviceDemo);
+  SceneManager::Register(kAdsDemoScene, "ads-demo", BuildAdsDemo);
 }
 
 }  // namespace game

@@ -1,0 +1,422 @@
+#include "sdk/admediation/house_ad_overlay.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/window.h"
+#include "engine/input/input.h"
+#include "engine/render/screen_layers.h"
+#include "engine/render/texture.h"
+
+namespace sdk::admediation {
+namespace {
+
+// ---- tuning ----
+constexpr int kSortingOrder = 1000;  // above canvases (0..99) and transitions (100), below toasts (2000)
+// Layout at the 1080x1920 reference resolution, scaled with the output.
+constexpr float kRefWidth = 1080.0f, kRefHeight = 1920.0f;
+constexpr float kCardW = 900, kCardH = 1340, kCardRadius = 48;
+constexpr float kBadgeW = 120, kBadgeH = 68, kBadgeMargin = 40;
+constexpr float kCloseSize = 96, kCloseMargin = 28;
+constexpr float kLogoBoxW = 660, kLogoBoxH = 300, kLogoTop = 140;
+constexpr float kCatSize = 400, kCatTop = 450;
+constexpr float kHeadlineTop = 900, kHeadlinePx = 54;
+constexpr float kActionW = 600, kActionH = 140, kActionTop = 1040, kActionPx = 56;
+constexpr float kCountdownPx = 40, kCountdownW = 300, kProgressH = 18, kProgressMargin = 60;
+constexpr float kBannerH = 150, kBannerPx = 40;
+constexpr SDL_Color kBackdrop{6, 6, 16, 215};
+constexpr SDL_Color kCardTop{58, 52, 120, 255}, kCardBottom{24, 20, 56, 255};
+constexpr SDL_Color kBadge{255, 204, 0, 255}, kBadgeText{20, 20, 20, 255};
+constexpr SDL_Color kAction{64, 196, 96, 255}, kActionDark{36, 140, 64, 255};
+constexpr SDL_Color kWhite{255, 255, 255, 255}, kDim{190, 190, 215, 255};
+constexpr SDL_Color kCloseBg{0, 0, 0, 150};
+constexpr SDL_Color kProgressBg{255, 255, 255, 50}, kProgressFg{255, 204, 0, 255};
+constexpr SDL_Color kBannerTop{40, 36, 86, 255}, kBannerBottom{18, 16, 40, 255};
+constexpr const char* kLogoAsset = "ui/logo.png";
+constexpr const char* kCloseAsset = "ui/icon_close.png";
+constexpr const char* kInterstitialCat = "sprites/cat_ginger.png";
+constexpr const char* kRewardedCat = "sprites/cat_luna.png";
+constexpr const char* kFontAsset = "fonts/DejaVuSans.ttf";
+constexpr const char* kBoldFontAsset = "fonts/DejaVuSans-Bold.ttf";
+constexpr int kCornerSegments = 10;
+constexpr size_t kMaxCachedTexts = 48;
+
+struct Showing {
+  HouseAdView view;
+  double elapsed = 0;
+  bool rewardSent = false;
+};
+
+struct TextTex {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+};
+
+struct State {
+  bool installed = false;
+  std::optional<Showing> showing;
+  const void* bannerOwner = nullptr;
+  std::function<void()> bannerClick;
+  // Fonts by (bold, pixels) and rendered texts, for one renderer.
+  bool ttfTried = false, fontWarned = false;
+  std::map<std::pair<bool, int>, TTF_Font*> fonts;
+  std::map<std::string, TextTex> texts;
+  SDL_Renderer* textOwner = nullptr;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+float Scale(int w, int h) { return std::min(w / kRefWidth, h / kRefHeight); }
+
+// Frees the cached texts; those of a renderer that is gone went with it.
+void DropTexts() {
+  auto& s = S();
+  if (s.textOwner && s.textOwner == engine::Window::renderer())
+    for (auto& [key, t] : s.texts)
+      if (t.tex) SDL_DestroyTexture(t.tex);
+  s.texts.clear();
+}
+
+TTF_Font* Font(bool bold, int px) {
+  auto& s = S();
+  if (auto it = s.fonts.find({bold, px}); it != s.fonts.end()) return it->second;
+  if (!s.ttfTried) {
+    s.ttfTried = true;
+    if (!TTF_WasInit() && TTF_Init() != 0)
+      engine::Debug::LogWarning(std::string("House ads: no text (") + TTF_GetError() + ")");
+  }
+  if (!TTF_WasInit()) return nullptr;
+  std::string path = engine::Assets::Path(bold ? kBoldFontAsset : kFontAsset);
+  TTF_Font* font = TTF_OpenFont(path.c_str(), px);
+  if (!font && bold) font = TTF_OpenFont(engine::Assets::Path(kFontAsset).c_str(), px);
+  if (!font && !s.fontWarned) {
+    s.fontWarned = true;
+    engine::Debug::LogWarning("House ads: no font at " + path + "; drawing them without text.");
+  }
+  if (font) s.fonts[{bold, px}] = font;
+  return font;
+}
+
+// A cached texture of `text` in white (tinted when drawn); none without a font.
+TextTex Text(SDL_Renderer* r, const std::string& text, int px, bool bold) {
+  auto& s = S();
+  if (s.textOwner != r) {
+    DropTexts();
+    s.textOwner = r;
+  }
+  std::string key = std::to_string(px) + (bold ? "b|" : "|") + text;
+  if (auto it = s.texts.find(key); it != s.texts.end()) return it->second;
+  if (s.texts.size() >= kMaxCachedTexts) DropTexts();
+  TextTex t;
+  if (TTF_Font* font = Font(bold, px)) {
+    if (SDL_Surface* surf = TTF_RenderUTF8_Blended(font, text.c_str(), kWhite)) {
+      t.tex = SDL_CreateTextureFromSurface(r, surf);
+      t.w = surf->w;
+      t.h = surf->h;
+      SDL_FreeSurface(surf);
+      if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+    }
+  }
+  s.texts[key] = t;
+  return t;
+}
+
+// Draws `text` centred on (cx, cy), rendered smaller when it is wider than maxWidth pixels.
+void DrawText(SDL_Renderer* r, const std::string& text, float px, bool bold, SDL_Color c, float cx, float cy,
+              float maxWidth = 0) {
+  TextTex t = Text(r, text, std::max(8, static_cast<int>(std::lround(px))), bold);
+  if (t.tex && maxWidth > 0 && t.w > maxWidth)
+    t = Text(r, text, std::max(8, static_cast<int>(px * maxWidth / t.w)), bold);
+  if (!t.tex) return;
+  SDL_SetTextureColorMod(t.tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t.tex, c.a);
+  SDL_FRect dst{std::round(cx - t.w / 2.0f), std::round(cy - t.h / 2.0f), static_cast<float>(t.w),
+                static_cast<float>(t.h)};
+  SDL_RenderCopyF(r, t.tex, nullptr, &dst);
+}
+
+SDL_Color Mix(SDL_Color a, SDL_Color b, float t) {
+  auto m = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
+  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+// A filled rounded rectangle, coloured from `top` to `bottom`, as a triangle fan.
+void FillRounded(SDL_Renderer* r, SDL_FRect rect, float radius, SDL_Color top, SDL_Color bottom) {
+  radius = std::min({radius, rect.w / 2, rect.h / 2});
+  auto colourAt = [&](float y) { return Mix(top, bottom, rect.h > 0 ? (y - rect.y) / rect.h : 0); };
+  std::vector<SDL_Vertex> v;
+  v.reserve(4 * (kCornerSegments + 1) + 1);
+  const float mx = rect.x + rect.w / 2, my = rect.y + rect.h / 2;
+  v.push_back({{mx, my}, colourAt(my), {0, 0}});
+  const float cx[4] = {rect.x + rect.w - radius, rect.x + rect.w - radius, rect.x + radius, rect.x + radius};
+  const float cy[4] = {rect.y + radius, rect.y + rect.h - radius, rect.y + rect.h - radius, rect.y + radius};
+  const float start[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i <= kCornerSegments; ++i) {
+      float a = (start[k] + 90.0f * i / kCornerSegments) * static_cast<float>(M_PI) / 180.0f;
+      float x = cx[k] + radius * std::cos(a), y = cy[k] + radius * std::sin(a);
+      v.push_back({{x, y}, colourAt(y), {0, 0}});
+    }
+  std::vector<int> idx;
+  const int n = static_cast<int>(v.size()) - 1;
+  idx.reserve(3 * n);
+  for (int i = 1; i <= n; ++i) {
+    idx.push_back(0);
+    idx.push_back(i);
+    idx.push_back(i == n ? 1 : i + 1);
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+// Draws an asset texture fitted into `box` (aspect kept, centred); the white texture, tinted
+// pale, when the file is missing.
+void DrawImage(SDL_Renderer* r, const char* asset, SDL_FRect box) {
+  auto tex = engine::Texture::Load(asset);
+  if (!tex) tex = engine::Texture::White();
+  SDL_Texture* t = tex ? tex->sdl() : nullptr;
+  if (!t || tex->width() <= 0 || tex->height() <= 0) return;
+  float k = std::min(box.w / tex->width(), box.h / tex->height());
+  SDL_FRect dst{box.x + (box.w - tex->width() * k) / 2, box.y + (box.h - tex->height() * k) / 2, tex->width() * k,
+                tex->height() * k};
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyF(r, t, nullptr, &dst);
+}
+
+bool Inside(SDL_FRect rc, float x, float y) { return x >= rc.x && x < rc.x + rc.w && y >= rc.y && y < rc.y + rc.h; }
+
+void DrawBadge(SDL_Renderer* r, float x, float y, float k) {
+  SDL_FRect badge{x, y, kBadgeW * k, kBadgeH * k};
+  FillRounded(r, badge, 14 * k, kBadge, kBadge);
+  DrawText(r, "AD", 44 * k, true, kBadgeText, badge.x + badge.w / 2, badge.y + badge.h / 2);
+}
+
+void DrawBanner(SDL_Renderer* r, int w, int h) {
+  const float k = Scale(w, h);
+  SDL_FRect strip = HouseAdOverlay::BannerRect(w, h);
+  FillRounded(r, strip, 0, kBannerTop, kBannerBottom);
+  DrawBadge(r, strip.x + 24 * k, strip.y + (strip.h - kBadgeH * k) / 2, k);
+  DrawImage(r, kLogoAsset, {strip.x + 170 * k, strip.y + 12 * k, 260 * k, strip.h - 24 * k});
+  DrawText(r, "New cat skins in the shop!", kBannerPx * k, false, kWhite, strip.x + strip.w * 0.7f,
+           strip.y + strip.h / 2, strip.w * 0.56f);
+}
+
+void DrawFullScreen(SDL_Renderer* r, const Showing& ad, int w, int h) {
+  const float k = Scale(w, h);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r, kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
+  SDL_RenderFillRect(r, nullptr);
+  SDL_FRect card = HouseAdOverlay::CardRect(w, h);
+  FillRounded(r, card, kCardRadius * k, kCardTop, kCardBottom);
+  DrawBadge(r, card.x + kBadgeMargin * k, card.y + kBadgeMargin * k, k);
+
+  const bool rewarded = ad.view.rewarded;
+  const double left = std::max(0.0, ad.view.countdownSeconds - ad.elapsed);
+  if (HouseAdOverlay::Closable()) {
+    SDL_FRect close = HouseAdOverlay::CloseButtonRect(w, h);
+    FillRounded(r, close, close.w / 2, kCloseBg, kCloseBg);
+    if (engine::Texture::Load(kCloseAsset)) {
+      DrawImage(r, kCloseAsset, {close.x + close.w * 0.2f, close.y + close.h * 0.2f, close.w * 0.6f, close.h * 0.6f});
+    } else {
+      DrawText(r, "X", 52 * k, true, kWhite, close.x + close.w / 2, close.y + close.h / 2);
+    }
+  } else {
+    std::string text = "Reward in " + std::to_string(static_cast<int>(std::ceil(left - 1e-6)));
+    SDL_FRect pill{card.x + card.w - (kBadgeMargin + kCountdownW) * k, card.y + kBadgeMargin * k, kCountdownW * k,
+                   kBadgeH * k};
+    FillRounded(r, pill, pill.h / 2, kCloseBg, kCloseBg);
+    DrawText(r, text, kCountdownPx * k, true, kWhite, pill.x + pill.w / 2, pill.y + pill.h / 2, pill.w - 24 * k);
+  }
+
+  DrawImage(r, kLogoAsset,
+            {card.x + (card.w - kLogoBoxW * k) / 2, card.y + kLogoTop * k, kLogoBoxW * k, kLogoBoxH * k});
+  DrawImage(r, rewarded ? kRewardedCat : kInterstitialCat,
+            {card.x + (card.w - kCatSize * k) / 2, card.y + kCatTop * k, kCatSize * k, kCatSize * k});
+  std::string headline = !rewarded ? "Orbit from planet to planet!"
+                         : ad.rewardSent ? "Reward earned! Tap to close"
+                                         : "Watch to the end for your reward";
+  DrawText(r, headline, kHeadlinePx * k, true, kWhite, card.x + card.w / 2, card.y + kHeadlineTop * k,
+           card.w - 2 * kBadgeMargin * k);
+
+  SDL_FRect action = HouseAdOverlay::ActionButtonRect(w, h);
+  FillRounded(r, action, action.h / 2, kAction, kActionDark);
+  DrawText(r, "PLAY NOW", kActionPx * k, true, kWhite, action.x + action.w / 2, action.y + action.h / 2);
+
+  if (rewarded) {
+    SDL_FRect bar{card.x + kProgressMargin * k, card.y + card.h - kProgressMargin * k - kProgressH * k,
+                  card.w - 2 * kProgressMargin * k, kProgressH * k};
+    FillRounded(r, bar, bar.h / 2, kProgressBg, kProgressBg);
+    double done = ad.view.countdownSeconds > 0 ? std::clamp(ad.elapsed / ad.view.countdownSeconds, 0.0, 1.0) : 1.0;
+    if (done > 0) {
+      SDL_FRect fill = bar;
+      fill.w = std::max(bar.h, static_cast<float>(bar.w * done));
+      FillRounded(r, fill, bar.h / 2, kProgressFg, kProgressFg);
+    }
+  } else {
+    DrawText(r, "Sponsored by Vesk Games", 36 * k, false, kDim, card.x + card.w / 2,
+             card.y + card.h - kProgressMargin * k - 10 * k);
+  }
+}
+
+void OutputSize(int& w, int& h) {
+  w = engine::Window::isOpen() ? engine::Window::width() : 540;
+  h = engine::Window::isOpen() ? engine::Window::height() : 960;
+}
+
+}  // namespace
+
+void HouseAdOverlay::Install() {
+  auto& s = S();
+  if (s.installed) return;
+  s.installed = true;
+  engine::ScreenLayers::Add(kSortingOrder, [](SDL_Renderer* r) { Draw(r); });
+}
+
+bool HouseAdOverlay::Open(HouseAdView view) {
+  auto& s = S();
+  if (s.showing) return false;
+  s.showing = Showing{std::move(view), 0, false};
+  return true;
+}
+
+bool HouseAdOverlay::IsShowing() { return S().showing.has_value(); }
+bool HouseAdOverlay::IsShowingRewarded() { return S().showing && S().showing->view.rewarded; }
+
+double HouseAdOverlay::CountdownLeft() {
+  auto& s = S();
+  if (!s.showing || !s.showing->view.rewarded) return 0;
+  return std::max(0.0, s.showing->view.countdownSeconds - s.showing->elapsed);
+}
+
+bool HouseAdOverlay::Closable() {
+  auto& s = S();
+  return s.showing && (!s.showing->view.rewarded || s.showing->rewardSent);
+}
+
+void HouseAdOverlay::Close() {
+  auto& s = S();
+  if (!s.showing) return;
+  auto onClose = std::move(s.showing->view.onClose);
+  s.showing.reset();
+  if (onClose) onClose();
+}
+
+void HouseAdOverlay::ShowBanner(const void* owner, std::function<void()> onClick) {
+  S().bannerOwner = owner;
+  S().bannerClick = std::move(onClick);
+}
+
+void HouseAdOverlay::HideBanner(const void* owner) {
+  auto& s = S();
+  if (s.bannerOwner != owner) return;
+  s.bannerOwner = nullptr;
+  s.bannerClick = nullptr;
+}
+
+bool HouseAdOverlay::BannerShowing(const void* owner) {
+  return S().bannerOwner != nullptr && (!owner || S().bannerOwner == owner);
+}
+
+void HouseAdOverlay::Update() {
+  Advance(engine::Time::unscaledDeltaTime);
+  HandleInput();
+}
+
+void HouseAdOverlay::Advance(double realSeconds) {
+  auto& s = S();
+  if (!s.showing) return;
+  s.showing->elapsed += std::max(0.0, realSeconds);
+  if (s.showing->view.rewarded && !s.showing->rewardSent &&
+      s.showing->elapsed + 1e-6 >= s.showing->view.countdownSeconds) {
+    s.showing->rewardSent = true;
+    if (s.showing->view.onRewardEarned) s.showing->view.onRewardEarned();
+  }
+}
+
+void HouseAdOverlay::HandleInput() {
+  using engine::Input;
+  auto& s = S();
+  int w = 0, h = 0;
+  OutputSize(w, h);
+  engine::Vector2 p = Input::mousePosition();
+  const float x = p.x, y = h - p.y;  // to top-left origin
+  const bool click = Input::GetMouseButtonDown(0);
+  if (s.showing) {
+    const bool back = Input::GetCancelDown();
+    const bool submit = Input::GetSubmitDown();
+    if (!Closable()) {
+      if (back) {
+        engine::Debug::Log("[AdMediation] rewarded ad closed before the end: no reward.");
+        Close();
+      } else if (click && Inside(ActionButtonRect(w, h), x, y) && s.showing->view.onClick) {
+        s.showing->view.onClick();
+      }
+    } else if (back || submit || (click && Inside(CloseButtonRect(w, h), x, y))) {
+      Close();
+    } else if (click && s.showing->view.rewarded) {
+      Close();  // after the countdown any click closes
+    } else if (click && Inside(ActionButtonRect(w, h), x, y) && s.showing->view.onClick) {
+      s.showing->view.onClick();
+    }
+    Input::Consume();
+    return;
+  }
+  if (s.bannerOwner && click && Inside(BannerRect(w, h), x, y)) {
+    if (auto onClick = s.bannerClick) onClick();
+    Input::Consume();
+  }
+}
+
+void HouseAdOverlay::Draw(SDL_Renderer* r) {
+  auto& s = S();
+  if (!r || (!s.showing && !s.bannerOwner)) return;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  if (s.bannerOwner) DrawBanner(r, w, h);
+  if (s.showing) DrawFullScreen(r, *s.showing, w, h);
+}
+
+SDL_FRect HouseAdOverlay::CardRect(int w, int h) {
+  const float k = Scale(w, h);
+  return {(w - kCardW * k) / 2, (h - kCardH * k) / 2, kCardW * k, kCardH * k};
+}
+
+SDL_FRect HouseAdOverlay::CloseButtonRect(int w, int h) {
+  const float k = Scale(w, h);
+  SDL_FRect card = CardRect(w, h);
+  return {card.x + card.w - (kCloseMargin + kCloseSize) * k, card.y + kCloseMargin * k, kCloseSize * k, kCloseSize * k};
+}
+
+SDL_FRect HouseAdOverlay::ActionButtonRect(int w, int h) {
+  const float k = Scale(w, h);
+  SDL_FRect card = CardRect(w, h);
+  return {card.x + (card.w - kActionW * k) / 2, card.y + kActionTop * k, kActionW * k, kActionH * k};
+}
+
+SDL_FRect HouseAdOverlay::BannerRect(int w, int h) {
+  const float k = Scale(w, h);
+  return {0, h - kBannerH * k, static_cast<float>(w), kBannerH * k};
+}
+
+void HouseAdOverlay::ResetForTests() {
+  auto& s = S();
+  s.showing.reset();
+  s.bannerOwner = nullptr;
+  s.bannerClick = nullptr;
+  DropTexts();
+  s.textOwner = nullptr;
+}
+
+}  // namespace sdk::admediation
