@@ -14,6 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/core/window.h"
 #include "engine/input/input.h"
+#include "engine/render/shapes.h"
 #include "engine/render/screen_layers.h"
 #include "engine/render/texture.h"
 
@@ -47,7 +48,6 @@ constexpr const char* kInterstitialCat = "sprites/cat_ginger.png";
 constexpr const char* kRewardedCat = "sprites/cat_luna.png";
 constexpr const char* kFontAsset = "fonts/DejaVuSans.ttf";
 constexpr const char* kBoldFontAsset = "fonts/DejaVuSans-Bold.ttf";
-constexpr int kCornerSegments = 10;
 constexpr size_t kMaxCachedTexts = 48;
 
 struct Showing {
@@ -147,40 +147,6 @@ void DrawText(SDL_Renderer* r, const std::string& text, float px, bool bold, SDL
   SDL_RenderCopyF(r, t.tex, nullptr, &dst);
 }
 
-SDL_Color Mix(SDL_Color a, SDL_Color b, float t) {
-  auto m = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
-  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
-
-// A filled rounded rectangle, coloured from `top` to `bottom`, as a triangle fan.
-void FillRounded(SDL_Renderer* r, SDL_FRect rect, float radius, SDL_Color top, SDL_Color bottom) {
-  radius = std::min({radius, rect.w / 2, rect.h / 2});
-  auto colourAt = [&](float y) { return Mix(top, bottom, rect.h > 0 ? (y - rect.y) / rect.h : 0); };
-  std::vector<SDL_Vertex> v;
-  v.reserve(4 * (kCornerSegments + 1) + 1);
-  const float mx = rect.x + rect.w / 2, my = rect.y + rect.h / 2;
-  v.push_back({{mx, my}, colourAt(my), {0, 0}});
-  const float cx[4] = {rect.x + rect.w - radius, rect.x + rect.w - radius, rect.x + radius, rect.x + radius};
-  const float cy[4] = {rect.y + radius, rect.y + rect.h - radius, rect.y + rect.h - radius, rect.y + radius};
-  const float start[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
-  for (int k = 0; k < 4; ++k)
-    for (int i = 0; i <= kCornerSegments; ++i) {
-      float a = (start[k] + 90.0f * i / kCornerSegments) * static_cast<float>(M_PI) / 180.0f;
-      float x = cx[k] + radius * std::cos(a), y = cy[k] + radius * std::sin(a);
-      v.push_back({{x, y}, colourAt(y), {0, 0}});
-    }
-  std::vector<int> idx;
-  const int n = static_cast<int>(v.size()) - 1;
-  idx.reserve(3 * n);
-  for (int i = 1; i <= n; ++i) {
-    idx.push_back(0);
-    idx.push_back(i);
-    idx.push_back(i == n ? 1 : i + 1);
-  }
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
-}
-
 // Draws an asset texture fitted into `box` (aspect kept, centred); the white texture, tinted
 // pale, when the file is missing.
 void DrawImage(SDL_Renderer* r, const char* asset, SDL_FRect box) {
@@ -199,14 +165,14 @@ bool Inside(SDL_FRect rc, float x, float y) { return x >= rc.x && x < rc.x + rc.
 
 void DrawBadge(SDL_Renderer* r, float x, float y, float k) {
   SDL_FRect badge{x, y, kBadgeW * k, kBadgeH * k};
-  FillRounded(r, badge, 14 * k, kBadge, kBadge);
+  engine::FillRoundedRect(r, badge, 14 * k, kBadge, kBadge);
   DrawText(r, "AD", 44 * k, true, kBadgeText, badge.x + badge.w / 2, badge.y + badge.h / 2);
 }
 
 void DrawBanner(SDL_Renderer* r, int w, int h) {
   const float k = Scale(w, h);
   SDL_FRect strip = HouseAdOverlay::BannerRect(w, h);
-  FillRounded(r, strip, 0, kBannerTop, kBannerBottom);
+  engine::FillRoundedRect(r, strip, 0, kBannerTop, kBannerBottom);
   DrawBadge(r, strip.x + 24 * k, strip.y + (strip.h - kBadgeH * k) / 2, k);
   DrawImage(r, kLogoAsset, {strip.x + 170 * k, strip.y + 12 * k, 260 * k, strip.h - 24 * k});
   DrawText(r, "New cat skins in the shop!", kBannerPx * k, false, kWhite, strip.x + strip.w * 0.7f,
@@ -219,14 +185,14 @@ void DrawFullScreen(SDL_Renderer* r, const Showing& ad, int w, int h) {
   SDL_SetRenderDrawColor(r, kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
   SDL_RenderFillRect(r, nullptr);
   SDL_FRect card = HouseAdOverlay::CardRect(w, h);
-  FillRounded(r, card, kCardRadius * k, kCardTop, kCardBottom);
+  engine::FillRoundedRect(r, card, kCardRadius * k, kCardTop, kCardBottom);
   DrawBadge(r, card.x + kBadgeMargin * k, card.y + kBadgeMargin * k, k);
 
   const bool rewarded = ad.view.rewarded;
   const double left = std::max(0.0, ad.view.countdownSeconds - ad.elapsed);
   if (HouseAdOverlay::Closable()) {
     SDL_FRect close = HouseAdOverlay::CloseButtonRect(w, h);
-    FillRounded(r, close, close.w / 2, kCloseBg, kCloseBg);
+    engine::FillRoundedRect(r, close, close.w / 2, kCloseBg, kCloseBg);
     if (engine::Texture::Load(kCloseAsset)) {
       DrawImage(r, kCloseAsset, {close.x + close.w * 0.2f, close.y + close.h * 0.2f, close.w * 0.6f, close.h * 0.6f});
     } else {
@@ -236,7 +202,7 @@ void DrawFullScreen(SDL_Renderer* r, const Showing& ad, int w, int h) {
     std::string text = "Reward in " + std::to_string(static_cast<int>(std::ceil(left - 1e-6)));
     SDL_FRect pill{card.x + card.w - (kBadgeMargin + kCountdownW) * k, card.y + kBadgeMargin * k, kCountdownW * k,
                    kBadgeH * k};
-    FillRounded(r, pill, pill.h / 2, kCloseBg, kCloseBg);
+    engine::FillRoundedRect(r, pill, pill.h / 2, kCloseBg, kCloseBg);
     DrawText(r, text, kCountdownPx * k, true, kWhite, pill.x + pill.w / 2, pill.y + pill.h / 2, pill.w - 24 * k);
   }
 
@@ -251,18 +217,18 @@ void DrawFullScreen(SDL_Renderer* r, const Showing& ad, int w, int h) {
            card.w - 2 * kBadgeMargin * k);
 
   SDL_FRect action = HouseAdOverlay::ActionButtonRect(w, h);
-  FillRounded(r, action, action.h / 2, kAction, kActionDark);
+  engine::FillRoundedRect(r, action, action.h / 2, kAction, kActionDark);
   DrawText(r, "PLAY NOW", kActionPx * k, true, kWhite, action.x + action.w / 2, action.y + action.h / 2);
 
   if (rewarded) {
     SDL_FRect bar{card.x + kProgressMargin * k, card.y + card.h - kProgressMargin * k - kProgressH * k,
                   card.w - 2 * kProgressMargin * k, kProgressH * k};
-    FillRounded(r, bar, bar.h / 2, kProgressBg, kProgressBg);
+    engine::FillRoundedRect(r, bar, bar.h / 2, kProgressBg, kProgressBg);
     double done = ad.view.countdownSeconds > 0 ? std::clamp(ad.elapsed / ad.view.countdownSeconds, 0.0, 1.0) : 1.0;
     if (done > 0) {
       SDL_FRect fill = bar;
       fill.w = std::max(bar.h, static_cast<float>(bar.w * done));
-      FillRounded(r, fill, bar.h / 2, kProgressFg, kProgressFg);
+      engine::FillRoundedRect(r, fill, bar.h / 2, kProgressFg, kProgressFg);
     }
   } else {
     DrawText(r, "Sponsored by Vesk Games", 36 * k, false, kDim, card.x + card.w / 2,

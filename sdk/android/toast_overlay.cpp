@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
 #include "engine/core/time.h"
+#include "engine/render/shapes.h"
 #include "engine/render/screen_layers.h"
 #include "engine/render/texture.h"
 
@@ -31,7 +32,6 @@ constexpr float kFontPx = 40.0f;
 constexpr float kPadX = 48.0f, kPadY = 26.0f;
 constexpr float kBottomMargin = 230.0f;   // from the bottom edge to the pill's bottom
 constexpr float kMaxTextWidth = 860.0f;
-constexpr int kCornerSegments = 10;       // triangles per rounded corner
 constexpr SDL_Color kPillColour{38, 38, 38, 235};
 constexpr SDL_Color kTextColour{255, 255, 255, 255};
 constexpr const char* kFontAsset = "fonts/DejaVuSans.ttf";
@@ -124,34 +124,6 @@ SDL_Texture* TextTexture(SDL_Renderer* r, const std::string& text, int px, int w
   return s.textTex;
 }
 
-// A filled rounded rectangle as a triangle fan around its centre.
-void FillRoundedRect(SDL_Renderer* r, SDL_FRect rect, float radius, SDL_Color c) {
-  radius = std::min({radius, rect.w / 2, rect.h / 2});
-  std::vector<SDL_Vertex> v;
-  v.reserve(4 * (kCornerSegments + 1) + 1);
-  SDL_Color col = c;
-  v.push_back({{rect.x + rect.w / 2, rect.y + rect.h / 2}, col, {0, 0}});
-  // Corner centres clockwise from the top right (screen coordinates, y down), with start angles.
-  const float cx[4] = {rect.x + rect.w - radius, rect.x + rect.w - radius, rect.x + radius, rect.x + radius};
-  const float cy[4] = {rect.y + radius, rect.y + rect.h - radius, rect.y + rect.h - radius, rect.y + radius};
-  const float start[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
-  for (int k = 0; k < 4; ++k)
-    for (int i = 0; i <= kCornerSegments; ++i) {
-      float a = (start[k] + 90.0f * i / kCornerSegments) * static_cast<float>(M_PI) / 180.0f;
-      v.push_back({{cx[k] + radius * std::cos(a), cy[k] + radius * std::sin(a)}, col, {0, 0}});
-    }
-  std::vector<int> idx;
-  const int n = static_cast<int>(v.size()) - 1;
-  idx.reserve(3 * n);
-  for (int i = 1; i <= n; ++i) {
-    idx.push_back(0);
-    idx.push_back(i);
-    idx.push_back(i == n ? 1 : i + 1);
-  }
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
-}
-
 void StartNextIfIdle() {
   auto& s = S();
   if (s.showing || s.waiting.empty()) return;
@@ -236,7 +208,7 @@ void ToastOverlay::Draw(SDL_Renderer* r) {
   SDL_Color bg = kPillColour;
   bg.a = static_cast<Uint8>(std::lround(bg.a * alpha));
   const float oneLine = px + 2 * kPadY * scale;
-  FillRoundedRect(r, pill, oneLine / 2, bg);
+  engine::FillRoundedRect(r, pill, oneLine / 2, bg);
   if (text) {
     SDL_SetTextureAlphaMod(text, static_cast<Uint8>(std::lround(255 * alpha)));
     SDL_FRect dst{std::round(pill.x + kPadX * scale), std::round(pill.y + kPadY * scale), tw, th};
