@@ -35,3 +35,15 @@ TEST(AppTest, FreshDataDirectoryStartsFromTheDefaultSaveRecord) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.LogFile().find("No save data found. Using default."), std::string::npos) << run.LogFile();
 }
+
+TEST(AppTest, ScriptedArrowsMoveTheUiSelectionAndEnterClicks) {
+  std::string dir = FreshDir("ui");
+  {
+    std::ofstream script(dir + "/input.txt");
+    script << "40 key_down Right\n41 key_up Right\n50 key_down Down\n51 key_up Down\n60 key_down Return\n61 key_up Return\n";
+  }
+  GameRun run = RunGame("--headless --scene ui-demo --frames 80 --input '" + dir + "/input.txt'", dir);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.LogFile().find("UI demo: clicked SOUND"), std::string::npos)
+      << "Right selects the first button, Down moves to the one below it, Enter clicks:\n" << run.LogFile();
+}
