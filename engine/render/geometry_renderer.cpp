@@ -12,7 +12,6 @@ void GeometryRenderer::SetVerticalGradientQuad(Vector2 size, Color bottom, Color
   indices = {0, 1, 2, 0, 2, 3};
 }
 
-float GeometryRenderer::drawDepth() const { return transform().position().z; }
 
 Bounds GeometryRenderer::bounds() const {
   const Affine2D& m = transform().localToWorldMatrix();

@@ -24,13 +24,12 @@ struct GeometryVertex {
   Vector2 uv;        // 0..1 across the texture, (0, 0) top left
 };
 
-class GeometryRenderer : public Component, public Drawable {
+class GeometryRenderer : public WorldRenderer {
  public:
   std::vector<GeometryVertex> vertices;
   std::vector<int> indices;          // three per triangle
   std::shared_ptr<Texture> texture;  // null: plain colours
   Color color = Color::white();      // multiplies every vertex colour
-  int sortingOrder = 0;
   bool additive = false;
 
   // Fills the mesh with a rectangle of `size` centred on the origin, coloured bottom to top.
@@ -39,12 +38,6 @@ class GeometryRenderer : public Component, public Drawable {
   Bounds bounds() const;
 
   void Draw(const DrawContext& ctx) override;
-  int drawOrder() const override { return sortingOrder; }
-  float drawDepth() const override;
-
- protected:
-  void OnEnable() override { RegisterDrawable(); }
-  void OnDisable() override { UnregisterDrawable(); }
 
  private:
   std::vector<SDL_Vertex> scratch_;

@@ -19,13 +19,12 @@
 
 namespace engine {
 
-class LineRenderer : public Component, public Drawable {
+class LineRenderer : public WorldRenderer {
  public:
   Gradient colorGradient;
   float startWidth = 0.1f, endWidth = 0.1f;  // world units
   float widthMultiplier = 1.0f;
   bool useWorldSpace = true;
-  int sortingOrder = 0;
 
   int positionCount() const { return static_cast<int>(points_.size()); }
   // Sets the number of points (new ones at the origin). Growing beyond the largest count so far
@@ -41,12 +40,7 @@ class LineRenderer : public Component, public Drawable {
   std::shared_ptr<Material> sharedMaterial;
 
   void Draw(const DrawContext& ctx) override;
-  int drawOrder() const override { return sortingOrder; }
   float drawDepth() const override;
-
- protected:
-  void OnEnable() override { RegisterDrawable(); }
-  void OnDisable() override { UnregisterDrawable(); }
 
  private:
   std::vector<Vector3> points_;

@@ -27,12 +27,12 @@ uint32_t NextSeed() {
 void ParticleSystem::Awake() { rng_ = NextSeed(); }
 
 void ParticleSystem::OnEnable() {
-  RegisterDrawable();
+  WorldRenderer::OnEnable();
   autoPlayPending_ = main.playOnAwake;
 }
 
 void ParticleSystem::OnDisable() {
-  UnregisterDrawable();
+  WorldRenderer::OnDisable();
   Clear();
   playing_ = emitting_ = false;
   autoPlayPending_ = false;
@@ -170,7 +170,6 @@ void ParticleSystem::Simulate(float dt) {
   if (!emitting_ && particles_.empty()) playing_ = false;
 }
 
-float ParticleSystem::drawDepth() const { return transform().position().z; }
 
 Bounds ParticleSystem::bounds() const {
   const Transform& t = transform();

@@ -80,7 +80,7 @@ struct ParticleSizeOverLifetime {
   float start = 1.0f, end = 0.0f;  // size multiplier at birth and at death, linear in between
 };
 
-class ParticleSystem : public Component, public Drawable {
+class ParticleSystem : public WorldRenderer {
  public:
   ParticleMain main;
   ParticleEmission emission;
@@ -89,7 +89,6 @@ class ParticleSystem : public Component, public Drawable {
   ParticleSizeOverLifetime sizeOverLifetime;
   std::shared_ptr<Texture> texture;  // null: the white texture
   bool additive = false;             // add light instead of blending
-  int sortingOrder = 0;
 
   // Starts (or restarts) emitting from the start of a cycle; live particles stay.
   void Play();
@@ -112,8 +111,6 @@ class ParticleSystem : public Component, public Drawable {
   Bounds bounds() const;
 
   void Draw(const DrawContext& ctx) override;
-  int drawOrder() const override { return sortingOrder; }
-  float drawDepth() const override;
 
  protected:
   void Awake() override;

@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include "engine/core/game_object.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -40,6 +42,8 @@ State& S() {
 }
 
 }  // namespace
+
+float WorldRenderer::drawDepth() const { return transform().position().z; }
 
 void Drawable::RegisterDrawable() {
   if (registered_) return;

@@ -2,11 +2,12 @@
 // the main camera's background colour, draws every enabled world drawable (sprites, lines,
 // particles, triangle meshes) through the main camera, lowest sorting order first (equal orders:
 // larger z first, then creation order), then the screen layers (UI canvases, overlays).
-// Drawables register themselves while enabled; they implement Drawable.
+// World renderers (WorldRenderer components) are drawn while enabled.
 //   Renderer::Install();   // once, at start-up, after the window opened
 #pragma once
 #include <SDL_render.h>
 
+#include "engine/core/component.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -33,11 +34,11 @@ struct DrawContext {
   }
 };
 
-// A world-space thing the renderer draws. Components implement it and call Register in
-// OnEnable and Unregister in OnDisable.
+// A world-space thing the renderer draws while it is registered; it leaves the list when it
+// dies. Components derive from WorldRenderer, which registers them while enabled.
 class Drawable {
  public:
-  virtual ~Drawable() = default;
+  virtual ~Drawable() { UnregisterDrawable(); }
   virtual void Draw(const DrawContext& ctx) = 0;
   // Sort key: sorting order, then depth (larger z drawn first).
   virtual int drawOrder() const = 0;
@@ -51,6 +52,19 @@ class Drawable {
   friend class Renderer;
   uint64_t drawSeq_ = 0;
   bool registered_ = false;
+};
+
+// Base of the world components (sprites, lines, meshes, particles, skeletons): drawn while
+// enabled, in `sortingOrder`, then by depth (the object's z unless a renderer says otherwise).
+class WorldRenderer : public Component, public Drawable {
+ public:
+  int sortingOrder = 0;
+  int drawOrder() const override { return sortingOrder; }
+  float drawDepth() const override;
+
+ protected:
+  void OnEnable() override { RegisterDrawable(); }
+  void OnDisable() override { UnregisterDrawable(); }
 };
 
 class Renderer {

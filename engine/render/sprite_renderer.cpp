@@ -6,7 +6,6 @@
 
 namespace engine {
 
-float SpriteRenderer::drawDepth() const { return transform().position().z; }
 
 Bounds SpriteRenderer::bounds() const {
   const Transform& t = transform();

@@ -14,23 +14,16 @@
 
 namespace engine {
 
-class SpriteRenderer : public Component, public Drawable {
+class SpriteRenderer : public WorldRenderer {
  public:
   std::shared_ptr<Sprite> sprite;  // nothing is drawn without one
   Color color = Color::white();    // multiplies the sprite's pixels
-  int sortingOrder = 0;
   bool flipX = false, flipY = false;
 
   // World-space box around the drawn sprite (zero size at the object without a sprite).
   Bounds bounds() const;
 
   void Draw(const DrawContext& ctx) override;
-  int drawOrder() const override { return sortingOrder; }
-  float drawDepth() const override;
-
- protected:
-  void OnEnable() override { RegisterDrawable(); }
-  void OnDisable() override { UnregisterDrawable(); }
 };
 
 }  // namespace engine

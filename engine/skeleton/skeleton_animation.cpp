@@ -26,7 +26,7 @@ SkeletonAnimation::SkeletonAnimation(const std::string& path) { Initialize(path)
 
 SkeletonAnimation::SkeletonAnimation(std::shared_ptr<const SkeletonData> data) { Initialize(std::move(data)); }
 
-SkeletonAnimation::~SkeletonAnimation() { UnregisterDrawable(); }
+SkeletonAnimation::~SkeletonAnimation() = default;
 
 bool SkeletonAnimation::Initialize(const std::string& path) { return Initialize(SkeletonData::Load(path)); }
 
@@ -50,7 +50,6 @@ void SkeletonAnimation::Apply() {
   skeleton_->UpdateWorldTransform();
 }
 
-float SkeletonAnimation::drawDepth() const { return transform().position().z; }
 
 bool SkeletonAnimation::SlotQuad(int slot, Vector2 out[4]) const {
   const Slot& s = skeleton_->slots()[slot];

@@ -25,7 +25,7 @@ namespace engine {
 
 class Texture;
 
-class SkeletonAnimation : public Component, public Drawable {
+class SkeletonAnimation : public WorldRenderer {
  public:
   // Reference pixels per world unit unless set otherwise.
   static constexpr float kDefaultPixelsPerUnit = 100.0f;
@@ -37,7 +37,6 @@ class SkeletonAnimation : public Component, public Drawable {
   ~SkeletonAnimation() override;
 
   float pixelsPerUnit = kDefaultPixelsPerUnit;  // reference pixels per world unit
-  int sortingOrder = 0;                         // draw order among world drawables
   bool autoAdvance = true;                      // advance by Time::deltaTime in the component's Update
   float timeScale = 1.0f;                       // multiplies every advance, automatic or explicit
 
@@ -81,14 +80,9 @@ class SkeletonAnimation : public Component, public Drawable {
 
   // Drawable
   void Draw(const DrawContext& ctx) override;
-  int drawOrder() const override { return sortingOrder; }
-  float drawDepth() const override;
 
  protected:
   void Update() override;
-  void OnEnable() override { RegisterDrawable(); }
-  void OnDisable() override { UnregisterDrawable(); }
-  void OnDestroy() override { UnregisterDrawable(); }
 
  private:
   struct SlotImage {
