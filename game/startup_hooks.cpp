@@ -5,7 +5,7 @@
 #include "game/transitionkit/transition_kit.h"
 #include "game/uianimator/reticle_resources.h"
 #include "game/uianimator/ui_select_reticle.h"
-#include "game/services/ads_facade_stand_in.h"
+#include "game/ads/ads_facade_stand_in.h"
 #include "game/services/vesk_remote_settings.h"
 
 namespace game {

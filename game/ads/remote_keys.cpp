@@ -1,30 +1,10 @@
 #include "game/ads/remote_keys.h"
 
-#include <cctype>
-
-#include "engine/core/log.h"
 #include "engine/platform/utc_clock.h"
-#include "game/services/game_config.h"
 #include "game/services/vesk_android.h"
 #include "game/services/vesk_remote_settings.h"
 
 namespace game {
-
-namespace {
-
-// True for an absolute http:// or https:// address with something after the scheme.
-bool IsHttpUrl(const std::string& url) {
-  auto startsWith = [&](const char* prefix) {
-    size_t n = std::char_traits<char>::length(prefix);
-    if (url.size() <= n) return false;
-    for (size_t i = 0; i < n; ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-    return true;
-  };
-  return startsWith("http://") || startsWith("https://");
-}
-
-}  // namespace
 
 VeskRemoteSettings* RemoteKeys::R() { return VeskRemoteSettings::Get(); }
 
@@ -87,20 +67,17 @@ int RemoteKeys::Ads::MinRewardAdFailCooldown(int d) { return ReadInt("min_reward
 int RemoteKeys::Ads::MaxRewardAdFailCooldown(int d) { return ReadInt("max_reward_ad_fail_cooldown", d); }
 int RemoteKeys::Ads::TimeToConsiderRewardRecentlyWatched(int d) { return ReadInt("reward_ad_watch_recently", d); }
 
-std::string RemoteKeys::Ads::DefaultEcpmConfigUrl() { return GameConfig::RemoteConfigHost() + "/remote/ecpm.json"; }
+std::string RemoteKeys::Ads::DefaultEcpmConfigUrl() { return VeskRemoteSettings::DefaultEcpmConfigUrl(); }
 
 std::string RemoteKeys::Ads::EcpmConfigUrl() {
-  std::string url = ReadString("ecpm_config_url", "");
-  if (url.empty()) return DefaultEcpmConfigUrl();
-  if (!IsHttpUrl(url)) {
-    engine::Debug::LogWarning("[RemoteSettings] Refused ecpm_config_url \"" + url.substr(0, 200) +
-                              "\": only http and https addresses are fetched; using " + DefaultEcpmConfigUrl());
-    return DefaultEcpmConfigUrl();
-  }
-  return url;
+  auto* r = R();
+  return r ? r->EcpmConfigUrl() : DefaultEcpmConfigUrl();
 }
 
-int RemoteKeys::Ads::EcpmRefreshHours() { return ReadInt("ecpm_refresh_hours", 12); }
+int RemoteKeys::Ads::EcpmRefreshHours() {
+  auto* r = R();
+  return r ? r->EcpmRefreshHours() : VeskRemoteSettings::kDefaultEcpmRefreshHours;
+}
 
 // ---- Session ----
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/platform/utc_clock.h"
-#include "game/services/log.h"
+#include "game/common/log.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "game/scenes/test_scene.h"
 #include "game/scenes/ui_demo.h"
 #include "game/scenes/viewkit_demo.h"
-#include "game/services/device_demo.h"
+#include "game/scenes/device_demo.h"
 
 namespace game {
 

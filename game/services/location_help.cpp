@@ -11,7 +11,7 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/utc_clock.h"
-#include "game/services/json_text.h"
+#include "game/common/json_text.h"
 
 #ifndef ORBITCAT_GEO_HOST
 #error "ORBITCAT_GEO_HOST must be defined by the build"

@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/app_info.h"
-#include "game/services/log.h"
+#include "game/common/log.h"
 #include "sdk/android/java_bridge.h"
 
 namespace game {

@@ -15,9 +15,8 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/utc_clock.h"
-#include "game/ads/remote_keys.h"
 #include "game/services/game_config.h"
-#include "game/services/json_text.h"
+#include "game/common/json_text.h"
 
 namespace game {
 
@@ -201,6 +200,37 @@ void VeskRemoteSettings::SaveCachedSettings(const std::string& text) {
 
 // ---- settings document ----
 
+namespace {
+
+// True for an absolute http:// or https:// address with something after the scheme.
+bool IsHttpUrl(const std::string& url) {
+  auto startsWith = [&](const char* prefix) {
+    size_t n = std::char_traits<char>::length(prefix);
+    if (url.size() <= n) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://");
+}
+
+}  // namespace
+
+std::string VeskRemoteSettings::DefaultEcpmConfigUrl() { return GameConfig::RemoteConfigHost() + "/remote/ecpm.json"; }
+
+std::string VeskRemoteSettings::EcpmConfigUrl() const {
+  std::string url = GetString("ecpm_config_url", "");
+  if (url.empty()) return DefaultEcpmConfigUrl();
+  if (!IsHttpUrl(url)) {
+    Debug::LogWarning("[RemoteSettings] Refused ecpm_config_url \"" + url.substr(0, 200) +
+                      "\": only http and https addresses are fetched; using " + DefaultEcpmConfigUrl());
+    return DefaultEcpmConfigUrl();
+  }
+  return url;
+}
+
+int VeskRemoteSettings::EcpmRefreshHours() const { return GetInt("ecpm_refresh_hours", kDefaultEcpmRefreshHours); }
+
 std::optional<std::string> VeskRemoteSettings::GetRemoteSettingsUrl() const {
   std::string key = Lower(engine::AppInfo::productName());
   std::replace(key.begin(), key.end(), ' ', '_');
@@ -340,12 +370,12 @@ engine::Routine VeskRemoteSettings::FetchEcpmConfig(std::function<void(std::opti
     co_return;
   }
   const TimeSpan elapsed = UtcClock::Now() - ecpmLastFetchTime->Value();
-  if (ecpmConfigJson && !ecpmConfigJson->empty() && elapsed.TotalHours() < RemoteKeys::Ads::EcpmRefreshHours()) {
+  if (ecpmConfigJson && !ecpmConfigJson->empty() && elapsed.TotalHours() < EcpmRefreshHours()) {
     Debug::Log("[RemoteSettings] Using cached ECPM config.");
     done(ecpmConfigJson);
     co_return;
   }
-  const std::string url = RemoteKeys::Ads::EcpmConfigUrl();
+  const std::string url = EcpmConfigUrl();
   if (url.empty()) {
     Debug::LogWarning("[RemoteSettings] ECPM config URL missing.");
     done(std::nullopt);

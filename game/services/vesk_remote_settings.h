@@ -57,6 +57,13 @@ class VeskRemoteSettings : public engine::Component {
   // Downloads the eCPM document unless the one in memory is fresh; onComplete (may be empty)
   // gets its text, or none.
   engine::Routine FetchEcpmConfig(std::function<void(std::optional<std::string>)> onComplete);
+  // The eCPM document's address: "ecpm_config_url" when it is an http or https address (another
+  // scheme is refused with a warning), else the built-in one on the remote-config host.
+  std::string EcpmConfigUrl() const;
+  static std::string DefaultEcpmConfigUrl();
+  // Hours after which the eCPM document is fetched again ("ecpm_refresh_hours").
+  static constexpr int kDefaultEcpmRefreshHours = 12;
+  int EcpmRefreshHours() const;
   // This product's settings URL from GameConfig, or none (logged) when the table lacks it.
   std::optional<std::string> GetRemoteSettingsUrl() const;
   // Reads the settings cache file into memory (a failure keeps what is there).

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/services/log.h"
+#include "game/common/log.h"
 #include "game/services/services_fixture.h"
 #include "sdk/android/advertising_id.h"
 #include "sdk/android/java_bridge.h"

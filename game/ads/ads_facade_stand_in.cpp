@@ -1,4 +1,4 @@
-#include "game/services/ads_facade_stand_in.h"
+#include "game/ads/ads_facade_stand_in.h"
 
 #include "engine/core/game_object.h"
 #include "game/ads/network_monitor.h"

@@ -1,4 +1,4 @@
-#include "game/services/device_demo.h"
+#include "game/scenes/device_demo.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

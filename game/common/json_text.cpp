@@ -1,4 +1,4 @@
-#include "game/services/json_text.h"
+#include "game/common/json_text.h"
 
 #include <charconv>
 

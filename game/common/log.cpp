@@ -1,4 +1,4 @@
-#include "game/services/log.h"
+#include "game/common/log.h"
 
 #include "engine/core/log.h"
 #include "engine/platform/app_info.h"
