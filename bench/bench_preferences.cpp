@@ -1,5 +1,6 @@
 // Latency of one preference write as the game does it: one SetInt, then Save (one transaction
-// in the WAL, no fsync). Target: about 50 us typical.
+// in the WAL, no fsync). Targets: about 50 us typical, and no save over 4 ms in 10,000 (the WAL
+// checkpoints run on the store's own thread).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -48,7 +49,7 @@ void BM_SetIntAndSave(benchmark::State& state) {
   engine::PreferenceStore::Close();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_SetIntAndSave)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SetIntAndSave)->Unit(benchmark::kMicrosecond)->Iterations(10000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -2,8 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -15,10 +19,14 @@ namespace {
 
 // How long a write waits for another connection's lock before giving up (milliseconds).
 constexpr int kBusyTimeoutMs = 1000;
-// The WAL is folded into the main file at Open and Close. Between them SQLite would do it every
-// 1000 pages (about 1000 saves), with an fsync, on whatever frame saves then; this raises that to
-// a count a session never writes (about 40 MB), leaving it only as a bound on the WAL's growth.
-constexpr int kWalAutoCheckpointPages = 10000;
+// The WAL is folded into the main file at Open and Close, and between them by a background
+// thread with its own connection once the WAL holds this many pages (about one page per save), so
+// the checkpoint's fsyncs never land on a frame. The next save after a complete checkpoint starts
+// the WAL over, which syncs only its header.
+constexpr int kBackgroundCheckpointPages = 256;
+// Should the background thread fall behind (or fail to open), a save checkpoints inline once the
+// WAL reaches this many pages (about 40 MB): a bound on its growth, not a path a session takes.
+constexpr int kInlineCheckpointPages = 10000;
 
 // Type column values; never renumber, they are in players' files.
 enum class ValueType : int { Int = 1, Float = 2, String = 3 };
@@ -41,8 +49,63 @@ struct Statements {
   sqlite3_stmt* removeAll = nullptr;
 };
 
+// Folds the WAL into the main file off the main thread. Owns one connection of its own to the
+// same file, opened on its thread; Request() is cheap and never waits for the checkpoint.
+class Checkpointer {
+ public:
+  explicit Checkpointer(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  void Request() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requested_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Run() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, kBusyTimeoutMs);
+      sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    } else {
+      sqlite3_close_v2(db);
+      db = nullptr;  // the inline bound still keeps the WAL in check
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return stop_ || requested_; });
+      if (stop_) break;
+      requested_ = false;
+      lock.unlock();
+      // PASSIVE never waits on the writer: frames saved meanwhile are folded in next time.
+      if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+    lock.unlock();
+    if (db) sqlite3_close_v2(db);
+  }
+
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool requested_ = false;
+  bool stop_ = false;
+  std::thread thread_;  // last: starts once the members above exist
+};
+
 struct StoreState {
   sqlite3* db = nullptr;
+  std::unique_ptr<Checkpointer> checkpointer;
+  int walPagesAtRequest = 0;  // WAL size at the last background checkpoint request
   std::string path;
   Statements stmts;
   ValueMap values;
@@ -65,6 +128,7 @@ void FinalizeAll(Statements& st) {
 }
 
 void CloseDb(StoreState& s) {
+  s.checkpointer.reset();  // joins its thread and closes its connection first
   FinalizeAll(s.stmts);
   if (s.db) sqlite3_close_v2(s.db);
   s.db = nullptr;
@@ -87,6 +151,22 @@ bool Step(sqlite3_stmt* stmt) {
 bool IsCorruption(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// After each commit, with the WAL's size in pages.
+int OnWalCommit(void* ctx, sqlite3* db, const char* name, int pages) {
+  auto* s = static_cast<StoreState*>(ctx);
+  if (pages >= kInlineCheckpointPages) {
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  } else if (s->checkpointer) {
+    // Once per growth step, not per save: a checkpoint costs two fsyncs.
+    if (pages < s->walPagesAtRequest) s->walPagesAtRequest = 0;  // the WAL started over
+    if (pages >= kBackgroundCheckpointPages && pages >= s->walPagesAtRequest + kBackgroundCheckpointPages / 2) {
+      s->walPagesAtRequest = pages;
+      s->checkpointer->Request();
+    }
+  }
+  return SQLITE_OK;
 }
 
 struct OpenResult {
@@ -126,9 +206,8 @@ OpenResult OpenAndLoad(StoreState& s, const std::string& path) {
     return r;
   }
 
-  const std::string setup = "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=" +
-                            std::to_string(kWalAutoCheckpointPages) +
-                            "; CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID;";
+  const std::string setup = "PRAGMA synchronous=NORMAL; "
+                            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID;";
   rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return Fail(db, rc);
 
@@ -169,6 +248,11 @@ OpenResult OpenAndLoad(StoreState& s, const std::string& path) {
 
   // Fold what an earlier run left in the WAL into the file, at start-up rather than on a frame.
   sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  // From here on the WAL is checkpointed by size, in the background (replaces SQLite's own
+  // inline auto-checkpoint).
+  s.checkpointer = std::make_unique<Checkpointer>(path);
+  s.walPagesAtRequest = 0;
+  sqlite3_wal_hook(db, OnWalCommit, &s);
 
   auto prep = [db](const char* sql, sqlite3_stmt** out) {
     return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;

@@ -1,5 +1,6 @@
 // The key-value preference store: integer, float and string values by key, kept in an SQLite
-// file in the data directory (WAL, synchronous=NORMAL). Sets stay in memory until Save(),
+// file in the data directory (WAL, synchronous=NORMAL; the WAL is folded into the file on a
+// thread of the store's own, so no fsync lands on a frame). Sets stay in memory until Save(),
 // which writes them in one transaction; a value set without Save is lost if the process dies.
 // Until Open (or after Close) the store works in memory only: Set/Get behave the same, Save writes
 // nothing. Main thread only.

@@ -1,6 +1,7 @@
 #include "engine/platform/preference_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -182,6 +183,33 @@ TEST_F(PreferenceStoreTest, FileThatCannotBeOpenedIsLeftAloneAndTheStoreWorksInM
 // the store. Each time, the store must open cleanly and hold one of the writer's saved states:
 // the last one it reported, or the one after it if the kill came between commit and report, with
 // all three keys of that save together.
+// Enough saves for the WAL to be folded into the file several times by the background thread.
+TEST_F(PreferenceStoreTest, EverySaveSurvivesTheBackgroundCheckpoints) {
+  constexpr int kSaves = 3000;
+  ASSERT_TRUE(PreferenceStore::Open(path_));
+  for (int i = 0; i < kSaves; ++i) {
+    PreferenceStore::SetInt("key_" + std::to_string(i % 500), i);
+    PreferenceStore::SetString("save_data", std::string(100 + i % 50, 'a' + i % 26));
+    PreferenceStore::Save();
+  }
+  // Another connection (another process would see the same) reads the last save mid-session.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM prefs WHERE key = 'key_499'", -1, &stmt, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(stmt, 0), kSaves - 1);
+  sqlite3_finalize(stmt);
+  sqlite3_close_v2(other);
+  PreferenceStore::Close();
+  ASSERT_TRUE(PreferenceStore::Open(path_));
+  for (int k = 0; k < 500; ++k) {
+    const int last = kSaves - 500 + k;
+    ASSERT_EQ(PreferenceStore::GetInt("key_" + std::to_string(k), -1), last) << "key_" << k;
+  }
+  EXPECT_EQ(PreferenceStore::GetString("save_data"), std::string(100 + (kSaves - 1) % 50, 'a' + (kSaves - 1) % 26));
+}
+
 TEST_F(PreferenceStoreTest, KilledWriterLeavesTheLastSavedValue) {
   constexpr int kRounds = 80;
   std::mt19937 rng(20261223);
