@@ -2,7 +2,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/command_line.h"
@@ -30,13 +29,16 @@ namespace {
 
 using engine::CommandLine;
 
+using Kind = CommandLine::Kind;
+
+// Every flag of the game, with the kind and range of its value; Parse refuses anything else.
 const std::vector<CommandLine::Flag> kFlags = {
     {"--help", "", "show this help and exit"},
     {"--version", "", "print the version and exit"},
     {"--headless", "", "no window: dummy video driver, software renderer, fixed frame time"},
-    {"--frames", "N", "stop after N frames"},
-    {"--fixed-dt", "S", "seconds per frame in headless runs (default 1/60)"},
-    {"--seed", "N", "seed of every random draw (default 1)"},
+    {"--frames", "N", "stop after N frames", Kind::Integer, 1, 1e9},
+    {"--fixed-dt", "S", "seconds per frame in headless runs (default 1/60)", Kind::Number, 0.001, 1},
+    {"--seed", "N", "seed of every random draw (default 1)", Kind::Integer, 0, 4294967295.0},
     {"--screenshot", "FILE", "write a PNG of the last frame (use with --frames)"},
     {"--scene", "NAME", "start in the named scene (dev scenes) instead of the splash"},
     {"--input", "FILE", "replay scripted input events by frame number"},
@@ -44,23 +46,12 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--device", "PROFILE", "device the Android bridge reports: phone (default), tv, amazon-tv, editor"},
     {"--remote-host", "URL", "remote-config host of the settings and eCPM documents"},
     {"--geo-host", "URL", "IP-geolocation host"},
-    {"--slow-frames", "MS", "every frame takes at least MS milliseconds of work (to test the TV guard)"},
+    {"--slow-frames", "MS", "every frame takes at least MS milliseconds of work (to test the TV guard)", Kind::Number, 0,
+     1000},
     {"--dev", "", "development build behaviour: debug toasts and the info channel"},
     {"--verbose", "", "turn on the app's info channel"},
     {"--ads-fail", "", "every ad load of the ad-mediation stand-in fails (no fill)"},
 };
-
-int ToInt(const std::string& s, int fallback) {
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  return (end && *end == 0 && !s.empty()) ? static_cast<int>(v) : fallback;
-}
-
-double ToDouble(const std::string& s, double fallback) {
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  return (end && *end == 0 && !s.empty()) ? v : fallback;
-}
 
 }  // namespace
 
@@ -92,15 +83,14 @@ int main(int argc, char** argv) {
   Debug::SetLogFile(DataDir::File("orbitcat.log"));
   PreferenceStore::Open(DataDir::File("prefs.db"));
 
-  Random::InitState(static_cast<uint32_t>(ToInt(CommandLine::Value("--seed").value_or("1"), 1)));
+  Random::InitState(static_cast<uint32_t>(CommandLine::Integer("--seed", 1)));
 
   LoopDef loop;
   loop.headless = headless;
-  loop.fixedFrameTime = ToDouble(CommandLine::Value("--fixed-dt").value_or(""), 1.0 / 60.0);
-  if (loop.fixedFrameTime <= 0) loop.fixedFrameTime = 1.0 / 60.0;
-  loop.maxFrames = ToInt(CommandLine::Value("--frames").value_or("-1"), -1);
+  loop.fixedFrameTime = CommandLine::Number("--fixed-dt", 1.0 / 60.0);
+  loop.maxFrames = CommandLine::Integer("--frames", -1);
   loop.screenshotPath = CommandLine::Value("--screenshot").value_or("");
-  loop.slowFrameSeconds = ToDouble(CommandLine::Value("--slow-frames").value_or("0"), 0) / 1000.0;
+  loop.slowFrameSeconds = CommandLine::Number("--slow-frames", 0) / 1000.0;
   Loop::Configure(loop);
 
   if (!Window::Open(WindowDef{.headless = headless})) return 1;

@@ -10,7 +10,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -159,8 +158,6 @@ class AdsDemo : public Component {
 }  // namespace
 
 void BuildAdsDemo() {
-  Renderer::Install();  // idempotent; the dev scene may run before main installs it
-  ads::Mediation::Install();
   Ui::CreateEventSystem();
   Canvas* canvas = Ui::CreateCanvas("AdsDemoCanvas", 10);
   Transform& root = canvas->transform();

@@ -1,4 +1,4 @@
-// Dev scene "ads-demo" (build index 106): drives the ad-mediation stand-in by hand. Buttons or
+// Dev scene "ads-demo": drives the ad-mediation stand-in by hand. Buttons or
 // keys: I initialise the SDK, L load and S show an interstitial, R load and W watch a rewarded ad
 // (the reward is logged), B toggle the banner. The status lines show the SDK's events as they
 // arrive; "taps below" counts the taps that reached the scene, which stays put while an ad shows.
@@ -6,8 +6,6 @@
 #pragma once
 
 namespace game {
-
-inline constexpr int kAdsDemoScene = 106;
 
 // Builds the scene's objects (the scene manager calls it).
 void BuildAdsDemo();

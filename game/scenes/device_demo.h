@@ -5,8 +5,6 @@
 
 namespace game {
 
-inline constexpr int kDeviceDemoScene = 120;
-
 // Builds the scene (a camera-less object with the demo component).
 void BuildDeviceDemo();
 

@@ -1,10 +1,48 @@
-// The scene list of the build: 0 splash, 1 main menu, 2 game, and the dev scenes reachable by
-// name with --scene. Each scene is a builder function in this folder.
+// The scene list of the build: 0 splash, 1 main menu, 2 game, and the dev scenes from 100,
+// reachable by name with --scene. Each scene is a builder function in this folder; adding one is
+// one line in kScenes (and the include of its builder). Code that needs a build index asks the
+// list by name, checked at compile time:
+//   TransitionKit::Get->FadeScene(SceneIndex("viewkit-demo-2"), 1.0f, Color::black());
 #pragma once
+#include <string_view>
+
+#include "game/scenes/ads_demo.h"
+#include "game/scenes/demo_world.h"
+#include "game/scenes/device_demo.h"
+#include "game/scenes/skeleton_demo.h"
+#include "game/scenes/test_scene.h"
+#include "game/scenes/ui_demo.h"
+#include "game/scenes/viewkit_demo.h"
 
 namespace game {
 
-// Registers every scene with the engine's SceneManager.
+struct SceneEntry {
+  int buildIndex;
+  std::string_view name;  // what --scene and SceneManager::IndexOf take
+  void (*build)();
+};
+
+inline constexpr SceneEntry kScenes[] = {
+    // Until the splash, menu and game scenes exist, scene 0 is the test scene.
+    {0, "Test", BuildTestScene},
+    {100, "test", BuildTestScene},
+    {101, "demo-world", BuildDemoWorld},
+    {102, "ui-demo", BuildUiDemoScene},
+    {103, "viewkit-demo", BuildViewKitDemo},
+    {104, "viewkit-demo-2", BuildViewKitDemo2},
+    {105, "skeleton-demo", BuildSkeletonDemo},
+    {106, "ads-demo", BuildAdsDemo},
+    {120, "device-demo", BuildDeviceDemo},
+};
+
+// Build index of the scene named `name` in kScenes; a name not in the list does not compile.
+consteval int SceneIndex(std::string_view name) {
+  for (const SceneEntry& s : kScenes)
+    if (s.name == name) return s.buildIndex;
+  throw "no scene of that name in kScenes";
+}
+
+// Registers every scene of kScenes with the engine's SceneManager.
 void RegisterScenes();
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
-#include "engine/render/renderer.h"
 #include "engine/skeleton/skeleton_animation.h"
 
 namespace game {
@@ -55,7 +54,6 @@ class DemoBlinker : public Component {
 }  // namespace
 
 void BuildSkeletonDemo() {
-  Renderer::Install();
   auto* camGo = GameObject::Create("Main Camera");
   camGo->tag = kMainCameraTag;
   auto* cam = camGo->AddComponent<Camera>();

@@ -1,4 +1,4 @@
-// Dev scene "skeleton-demo" (build index 105): the six shop skins of the cat side by side, each
+// Dev scene "skeleton-demo": the six shop skins of the cat side by side, each
 // breathing in its idle loop and blinking at random 1-2 s intervals, the way the hero and the
 // menu mascot do. Run: orbitcat --headless --scene skeleton-demo --frames 90 --screenshot out.png
 #pragma once

@@ -10,7 +10,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/window.h"
-#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/tween/sequence.h"
 #include "engine/tween/tween.h"
@@ -123,7 +122,6 @@ class UiDemo : public Component {
 }  // namespace
 
 void BuildUiDemoScene() {
-  Renderer::Install();  // idempotent; the dev scene may run before main installs it
   EventSystem* es = Ui::CreateEventSystem();
   Canvas* canvas = Ui::CreateCanvas("DemoCanvas", 10);
   Transform& root = canvas->transform();

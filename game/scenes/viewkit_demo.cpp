@@ -4,7 +4,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "game/persistence/persistent_values.h"
+#include "game/scenes/scenes.h"
 #include "game/transitionkit/transition_kit.h"
 #include "game/uianimator/select_indicator_helper.h"
 #include "game/uianimator/ui_view.h"
@@ -65,7 +65,6 @@ UIView* MakePanel(Transform& canvas, Vector2 position, Vector2 size) {
 }
 
 Canvas* MakeCanvas(const char* title) {
-  Renderer::Install();  // idempotent; the dev scene may run before main installs it
   Canvas* canvas = Ui::CreateCanvas("ViewKitCanvas", 10);
   Ui::CreateImage("Background", canvas->transform(), {.stretch = true}, {.color = kBackground, .raycastTarget = false});
   Ui::CreateText("Title", canvas->transform(), {.anchor = {0.5f, 1}, .position = {0, -160}, .size = {1000, 140}},
@@ -87,7 +86,7 @@ class ViewKitDemo : public Component {
     showButton->onClick.AddPersistentListener([this] { view->Show(false); });
     fadeButton->onClick.AddPersistentListener([this] { FadeInPlace(); });
     nextButton->onClick.AddPersistentListener([] {
-      if (TransitionKit::Get) TransitionKit::Get->FadeScene(kViewKitDemo2Scene, kFadeSeconds, Color::black());
+      if (TransitionKit::Get) TransitionKit::Get->FadeScene(SceneIndex("viewkit-demo-2"), kFadeSeconds, Color::black());
     });
     // Once hidden, the outside button takes the selection so Enter brings the panel back. One
     // frame later: the hide's kill step, which detaches the reticle, runs right after this event.
@@ -123,7 +122,7 @@ class ViewKitDemo2 : public Component {
   Button* backButton = nullptr;
   void Start() override {
     backButton->onClick.AddPersistentListener([] {
-      if (TransitionKit::Get) TransitionKit::Get->FadeScene(kViewKitDemoScene, kFadeSeconds, Color::black());
+      if (TransitionKit::Get) TransitionKit::Get->FadeScene(SceneIndex("viewkit-demo"), kFadeSeconds, Color::black());
     });
   }
 };

@@ -17,6 +17,48 @@ TEST(AppTest, UnknownFlagIsRefused) {
   EXPECT_NE(run.output.find("unknown option --no-such-flag"), std::string::npos) << run.output;
 }
 
+TEST(AppTest, MalformedOutOfRangeOrMissingFlagValuesStopWithTheUsage) {
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--frames 6O", "option --frames needs a whole number (N), not \"6O\""},
+      {"--frames 1.5", "option --frames needs a whole number"},
+      {"--frames -5", "option --frames is out of range (1..1000000000): -5"},
+      {"--frames 0", "option --frames is out of range"},
+      {"--frames 99999999999999999999", "option --frames needs a whole number"},
+      {"--headless --frames", "option --frames needs a value (N)"},
+      {"--frames --headless", "option --frames needs a value (N)"},
+      {"--frames=", "option --frames needs a value (N)"},
+      {"--fixed-dt abc --seed x", "option --fixed-dt needs a number (S), not \"abc\""},
+      {"--fixed-dt 0", "option --fixed-dt is out of range (0.001..1): 0"},
+      {"--fixed-dt -0.02", "option --fixed-dt is out of range"},
+      {"--fixed-dt 1e9", "option --fixed-dt is out of range"},
+      {"--fixed-dt nan", "option --fixed-dt needs a number"},
+      {"--seed x", "option --seed needs a whole number (N), not \"x\""},
+      {"--seed -1", "option --seed is out of range (0..4294967295): -1"},
+      {"--slow-frames 5ms", "option --slow-frames needs a number (MS)"},
+      {"--slow-frames 100000", "option --slow-frames is out of range (0..1000)"},
+      {"--scene", "option --scene needs a value (NAME)"},
+      {"--headless=yes", "option --headless takes no value"},
+  };
+  for (const Case& c : cases) {
+    GameRun run = RunGame(std::string("--headless ") + c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
+    EXPECT_NE(run.output.find(std::string("orbitcat: ") + c.message), std::string::npos)
+        << c.args << ": expected \"" << c.message << "\" in:\n" << run.output;
+    EXPECT_NE(run.output.find("Usage: orbitcat [options]"), std::string::npos) << c.args << ":\n" << run.output;
+  }
+}
+
+TEST(AppTest, FlagValuesAtTheEdgesOfTheirRangesAreAccepted) {
+  GameRun run = RunGame("--headless --frames 1 --fixed-dt 1 --seed 4294967295 --slow-frames 0");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  run = RunGame("--headless --frames=2 --fixed-dt=0.001 --seed=0");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 TEST(AppTest, HeadlessRunWritesAScreenshotOfTheFirstScene) {
   std::string dir = FreshDir("shot");
   std::string shot = dir + "/out.png";

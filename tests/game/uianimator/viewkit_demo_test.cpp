@@ -1,8 +1,9 @@
 // The dev scene that puts the view kit, the reticle and the transition kit together.
-#include "game/scenes/viewkit_demo.h"
+#include "game/scenes/scenes.h"
 
 #include "engine/core/log.h"
 #include "engine/platform/preference_store.h"
+#include "engine/render/renderer.h"
 #include "game/transitionkit/transition_kit.h"
 #include "view_kit_fixture.h"
 
@@ -17,10 +18,10 @@ class ViewKitDemoTest : public ViewKitTest {
   void SetUp() override {
     ViewKitTest::SetUp();
     engine::PreferenceStore::DeleteAll();
-    engine::SceneManager::Register(game::kViewKitDemoScene, "viewkit-demo", game::BuildViewKitDemo);
-    engine::SceneManager::Register(game::kViewKitDemo2Scene, "viewkit-demo-2", game::BuildViewKitDemo2);
+    engine::Renderer::Install();
+    game::RegisterScenes();
     TransitionKit::AutoInit();
-    engine::SceneManager::LoadSceneAsync(game::kViewKitDemoScene);
+    engine::SceneManager::LoadSceneAsync(game::SceneIndex("viewkit-demo"));
     engine::SceneManager::ProcessPendingLoad();
   }
   void TearDown() override {
@@ -49,7 +50,7 @@ TEST_F(ViewKitDemoTest, PanelShowsWithTheReticleOnItsFirstButtonAndFadesRunTheir
   Seconds(1.5);
   EXPECT_EQ(engine::PreferenceStore::GetInt("viewkit_demo_covered_fades", -1), 1);
   EXPECT_EQ(log.Count("Viewkit demo: preference written while covered (1)"), 1);
-  EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, game::kViewKitDemoScene);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, game::SceneIndex("viewkit-demo"));
 
   ButtonNamed("HidePanel")->Press();
   Seconds(1.0);
@@ -63,7 +64,7 @@ TEST_F(ViewKitDemoTest, PanelShowsWithTheReticleOnItsFirstButtonAndFadesRunTheir
   ASSERT_EQ(view->VisibilityState, VisibilityState::Visible);
   ButtonNamed("NextScene")->Press();
   Seconds(2.0);
-  EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, game::kViewKitDemo2Scene);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, game::SceneIndex("viewkit-demo-2"));
   EXPECT_EQ(UISelectReticle::Instance()->transform().parent(), &GameObject::Find("Back")->transform());
 }
 
