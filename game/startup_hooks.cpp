@@ -5,7 +5,7 @@
 #include "game/transitionkit/transition_kit.h"
 #include "game/uianimator/reticle_resources.h"
 #include "game/uianimator/ui_select_reticle.h"
-#include "game/ads/ads_facade_stand_in.h"
+#include "game/ads/ads_manager.h"
 #include "game/services/vesk_remote_settings.h"
 
 namespace game {
@@ -22,8 +22,7 @@ void RegisterStartupHooks() {
   Startup::Register(StartupStage::BeforeFirstScene, "TransitionKit",
                     [] { vesk::games::transitionkit::TransitionKit::AutoInit(); });
   Startup::Register(StartupStage::BeforeFirstScene, "VeskRemoteSettings", [] { VeskRemoteSettings::AutoLoad(); });
-  // Stands in for the ads facade until it exists: location lookup, TV guard, network, sessions.
-  Startup::Register(StartupStage::BeforeFirstScene, "AdsFacadeStandIn", [] { AdsFacadeStandIn::Create(); });
+  Startup::Register(StartupStage::BeforeFirstScene, "AdsManager", [] { AdsManager::AutoInit(); });
 }
 
 }  // namespace game

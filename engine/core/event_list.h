@@ -2,12 +2,19 @@
 // scene builders' wiring) are kept apart from listeners added by code; RemoveAllListeners
 // removes only the code-added ones. Changing the list from inside a listener is safe: removed
 // listeners are not called again, added ones are called from the next Invoke on.
+// A listener added with an owner (a component or object) lives only as long as its owner: once
+// the owner is destroyed it is never called and is dropped, so a scene's listener on a list
+// that outlives the scene cannot reach a dead component.
 //   EventList<> onClick;            onClick.AddListener([this] { OnStartGame(); });
 //   EventList<int> onValue;         onValue.Invoke(3);
+//   handler->OnLoadAdCallback.AddListener(*this, [this] { Refresh(); });   // while *this lives
 #pragma once
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -18,6 +25,8 @@ class EventList {
 
   // Adds a code listener; returns an id for RemoveListener.
   int AddListener(Listener fn) { return Add(std::move(fn), false); }
+  // Adds a code listener that is called only while `owner` lives (dropped once it is destroyed).
+  int AddListener(const Object& owner, Listener fn) { return Add(std::move(fn), false, true, owner.life()); }
   // Adds a design-time listener (survives RemoveAllListeners).
   int AddPersistentListener(Listener fn) { return Add(std::move(fn), true); }
   // Removes one listener by id (code or design-time).
@@ -40,6 +49,10 @@ class EventList {
       bool persistentPass = pass == 0;
       for (size_t i = 0; i < n; ++i) {
         if (items_[i].persistent != persistentPass || !items_[i].alive) continue;
+        if (items_[i].OwnerGone()) {
+          Kill(items_[i]);
+          continue;
+        }
         items_[i].fn(args...);  // by index: a listener may add to the list
       }
     }
@@ -48,7 +61,8 @@ class EventList {
   }
   // Number of live listeners (both kinds).
   int GetListenerCount() const {
-    return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](auto& i) { return i.alive; }));
+    return static_cast<int>(
+        std::count_if(items_.begin(), items_.end(), [](auto& i) { return i.alive && !i.OwnerGone(); }));
   }
   int GetPersistentEventCount() const {
     return static_cast<int>(
@@ -61,10 +75,13 @@ class EventList {
     bool persistent;
     bool alive;
     Listener fn;
+    bool owned = false;
+    std::weak_ptr<LifeToken> owner;
+    bool OwnerGone() const { return owned && owner.expired(); }
   };
-  int Add(Listener fn, bool persistent) {
+  int Add(Listener fn, bool persistent, bool owned = false, std::weak_ptr<LifeToken> owner = {}) {
     int id = nextId_++;
-    items_.push_back(Item{id, persistent, true, std::move(fn)});
+    items_.push_back(Item{id, persistent, true, std::move(fn), owned, std::move(owner)});
     return id;
   }
   void Kill(Item& item) {

@@ -152,6 +152,7 @@ void LocationHelp::ApplyRegion(const std::string& json) {
   isCoppaRegion = text && !text->empty() && Upper(*text) == "US";
   Debug::Log(std::string("Is COPPA Region: ") + (isCoppaRegion ? "True" : "False"));
   user_country = text;
+  regionKnown = true;
 }
 
 }  // namespace game

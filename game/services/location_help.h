@@ -27,6 +27,8 @@ class LocationHelp : public engine::Component {
   static inline std::optional<std::string> user_country;
   bool isGdprRegion = false;
   bool isCoppaRegion = false;
+  // The region callback has run: the flags and user_country hold this launch's answer.
+  bool regionKnown = false;
 
   // Looks the location up (cache younger than 24 h, else the service) and sets the flags.
   void ManualStart();
