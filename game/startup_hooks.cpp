@@ -7,6 +7,9 @@
 #include "game/uianimator/ui_select_reticle.h"
 #include "game/ads/ads_manager.h"
 #include "game/services/vesk_remote_settings.h"
+#include "game/scenes/music_template.h"
+#include "game/screens/music_manager.h"
+#include "game/screens/settings.h"
 
 namespace game {
 
@@ -19,10 +22,15 @@ void RegisterStartupHooks() {
     vesk::games::uianimator::runtime::UISelectReticle::Setup();
   });
   Startup::Register(StartupStage::BeforeFirstScene, "SaveManager", [] { SaveManager::AutoInit(); });
+  Startup::Register(StartupStage::BeforeFirstScene, "Settings", [] { Settings::AutoInit(); });
   Startup::Register(StartupStage::BeforeFirstScene, "TransitionKit",
                     [] { vesk::games::transitionkit::TransitionKit::AutoInit(); });
   Startup::Register(StartupStage::BeforeFirstScene, "VeskRemoteSettings", [] { VeskRemoteSettings::AutoLoad(); });
   Startup::Register(StartupStage::BeforeFirstScene, "AdsManager", [] { AdsManager::AutoInit(); });
+  Startup::Register(StartupStage::AfterFirstScene, "MusicManager", [] {
+    RegisterMusicTemplate();
+    MusicManager::AutoLoad();
+  });
 }
 
 }  // namespace game

@@ -1,0 +1,11 @@
+// The "MusicManager" object template: the music player with its two looping clips
+// (audio/music_menu.wav, audio/music_game.wav). Registered before the player is built after
+// the first scene loads.
+#pragma once
+
+namespace game {
+
+// Registers (or replaces) the template with the engine's Resources.
+void RegisterMusicTemplate();
+
+}  // namespace game
