@@ -1,0 +1,7 @@
+#include "game/screens/game_session.h"
+
+namespace game {
+
+GameSession::~GameSession() = default;
+
+}  // namespace game
