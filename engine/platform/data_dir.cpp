@@ -80,7 +80,9 @@ const std::string& DataDir::Path() {
 std::string DataDir::File(std::string_view name) { return Path() + std::string(name); }
 
 std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a named pipe or a device in the file's place cannot hang the open; the
+  // regular-file check below turns those away.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT) Debug::LogWarning("Could not open " + path + " (" + ErrnoText() + ").");
     return std::nullopt;
@@ -120,7 +122,10 @@ std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) {
 
 bool WriteFileAtomic(const std::string& path, std::string_view data) {
   const std::string tmp = path + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The temporary name is ours: whatever lies there (a stale file, a named pipe) goes, and the
+  // file is created afresh, never opened blocking.
+  ::unlink(tmp.c_str());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     Debug::LogWarning("Could not write " + path + " (" + ErrnoText() + ").");
     return false;

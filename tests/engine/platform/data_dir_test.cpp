@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -62,6 +68,28 @@ TEST_F(DataDirTest, ReadRefusesFilesOverTheLimitAndNamesThem) {
   EXPECT_FALSE(ReadFile(path, 1000).has_value());
   EXPECT_TRUE(log.ContainsFragment(path)) << "the warning names the file";
   EXPECT_FALSE(ReadFile(root_).has_value()) << "a directory is not a file";
+}
+
+// A named pipe in a cache file's place (or its temporary's) must neither block nor crash.
+TEST_F(DataDirTest, NamedPipesAreRefusedWithoutBlocking) {
+  const std::string path = root_ + "/location.json";
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((path + ".tmp").c_str(), 0644), 0);
+  auto done = std::make_shared<std::promise<std::pair<bool, bool>>>();
+  auto result = done->get_future();
+  std::thread([done, path] {
+    LogCapture log;
+    const bool read = ReadFile(path).has_value();
+    const bool logged = log.ContainsFragment(path);
+    done->set_value({read, logged});
+  }).detach();
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "reading a pipe blocked";
+  const auto [read, logged] = result.get();
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(logged) << "the warning names the file";
+
+  ASSERT_TRUE(WriteFileAtomic(path, "{}")) << "a pipe left at the temporary name is replaced";
+  EXPECT_EQ(ReadFile(path).value_or(""), "{}");
 }
 
 }  // namespace
