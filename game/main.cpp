@@ -1,7 +1,10 @@
 // Orbit Cat: command line, start-up and the loop.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/core/command_line.h"
@@ -19,6 +22,7 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/preference_store.h"
+#include "engine/platform/utc_clock.h"
 #include "engine/tween/tween.h"
 #include "game/scenes/scenes.h"
 #include "sdk/admediation/mediation.h"
@@ -51,7 +55,33 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--dev", "", "development build behaviour: debug toasts and the info channel"},
     {"--verbose", "", "turn on the app's info channel"},
     {"--ads-fail", "", "every ad load of the ad-mediation stand-in fails (no fill)"},
+    {"--clock", "ISO-8601-UTC", "the UTC clock starts there (e.g. 2026-12-26T09:00:00Z) and runs with the game's real time"},
 };
+
+double ToDouble(const std::string& s, double fallback) {
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  return (end && *end == 0 && !s.empty()) ? v : fallback;
+}
+
+// --clock: an instant in UTC ("Z" or no zone at all); none for anything else.
+std::optional<engine::DateTime> ParseClock(const std::string& text) {
+  auto t = engine::DateTime::ParseRoundTrip(text);
+  if (!t || t->Kind() == engine::DateTimeKind::Local) return std::nullopt;
+  return engine::DateTime(t->Ticks(), engine::DateTimeKind::Utc);
+}
+
+// The script action "clock +S" / "clock -S": jumps the UTC clock by S seconds.
+void JumpClock(const std::string& arg) {
+  using namespace engine;
+  const double seconds = ToDouble(arg, std::nan(""));
+  if ((arg.empty() || (arg[0] != '+' && arg[0] != '-')) || !std::isfinite(seconds)) {
+    Debug::LogWarning("Input script: clock needs +S or -S seconds, not '" + arg + "'.");
+    return;
+  }
+  UtcClock::Jump(TimeSpan::FromSeconds(seconds));
+  Debug::Log("Clock moved by " + arg + " s: " + UtcClock::Now().ToRoundTripString());
+}
 
 }  // namespace
 
@@ -92,6 +122,15 @@ int main(int argc, char** argv) {
   loop.screenshotPath = CommandLine::Value("--screenshot").value_or("");
   loop.slowFrameSeconds = CommandLine::Number("--slow-frames", 0) / 1000.0;
   Loop::Configure(loop);
+  if (auto clock = CommandLine::Value("--clock")) {
+    auto start = ParseClock(*clock);
+    if (!start) {
+      std::fprintf(stderr, "orbitcat: --clock needs a UTC time such as 2026-12-26T09:00:00Z, not %s\n", clock->c_str());
+      return 2;
+    }
+    UtcClock::StartAt(*start);
+    Debug::Log("Clock starts at " + UtcClock::Now().ToRoundTripString());
+  }
 
   if (!Window::Open(WindowDef{.headless = headless})) return 1;
   Input::Install();
@@ -101,6 +140,7 @@ int main(int argc, char** argv) {
   Tweens::Install();
   sdk::android::Install();
   sdk::admediation::Mediation::Install();
+  Input::SetScriptAction("clock", JumpClock);
   if (auto script = CommandLine::Value("--input"); script && !Input::LoadScript(*script)) return 1;
   Loop::hooks().beginFrame.push_back([] { HttpClient::Poll(); });
 

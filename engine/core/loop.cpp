@@ -62,6 +62,22 @@ void PollEvents() {
   }
 }
 
+bool DrawsWhilePaused() {
+  for (auto& h : S().hooks.drawWhilePaused)
+    if (h()) return true;
+  return false;
+}
+
+// Stage 7: draw, the screenshot of the last frame, present.
+void Draw(bool last) {
+  auto& s = S();
+  SDL_Renderer* r = Window::renderer();
+  if (!r) return;
+  for (auto& h : s.hooks.draw) h();
+  if (last && !s.def.screenshotPath.empty()) Window::SaveScreenshot(s.def.screenshotPath);
+  SDL_RenderPresent(r);
+}
+
 }  // namespace
 
 double Time::realtimeSinceStartup() {
@@ -107,6 +123,7 @@ bool Loop::Frame(double realDt) {
     // events, input scripts and the network go on (a headless run paused by its script).
     Time::time -= Time::deltaTime;
     Time::deltaTime = 0;
+    if (DrawsWhilePaused()) Draw(last);
     for (auto& h : s.hooks.endFrame) h();
     return !Application::quitRequested && !last;
   }
@@ -136,12 +153,7 @@ bool Loop::Frame(double realDt) {
   for (auto& h : s.hooks.tweens) h();
 
   // 7. draw and present
-  SDL_Renderer* r = Window::renderer();
-  if (r) {
-    for (auto& h : s.hooks.draw) h();
-    if (last && !s.def.screenshotPath.empty()) Window::SaveScreenshot(s.def.screenshotPath);
-    SDL_RenderPresent(r);
-  }
+  Draw(last);
 
   // 8. end of frame
   Routines::ResumeEndOfFrame();
@@ -174,7 +186,7 @@ int Loop::Run(int firstScene) {
   S().lastFrame = Clock::now();
   double dt = S().def.headless ? S().def.fixedFrameTime : 1.0 / 60.0;
   while (true) {
-    while (Application::isPaused && !Application::quitRequested && !S().def.headless) {
+    while (Application::isPaused && !Application::quitRequested && !S().def.headless && !DrawsWhilePaused()) {
       SDL_WaitEventTimeout(nullptr, 100);
       PollEvents();
       S().lastFrame = Clock::now();

@@ -10,7 +10,9 @@
 //   7. draw: the world through the camera, UI canvases by sorting order, then overlays; present;
 //   8. end-of-frame waits resume; pending Destroy calls take effect;
 //   9. pace to Application::targetFrameRate by sleeping (windowed runs only).
-// While the app is paused (minimised, or a script's "pause") a frame runs stage 1 only.
+// While the app is paused (minimised, or a script's "pause") a frame runs stage 1 only, plus the
+// draw stage while something owns the screen then (drawWhilePaused: a full-screen ad over the
+// frozen game, as a phone shows an ad's own activity over the paused app).
 // The engine libraries plug into stages 1, 3, 6 and 7 through LoopHooks; the loop owns the order.
 //   Loop::Boot(0);  while (Loop::Frame(Loop::NextFrameTime())) {}
 #pragma once
@@ -30,6 +32,7 @@ struct LoopHooks {
   std::vector<std::function<void()>> tweens;                   // stage 6
   std::vector<std::function<void()>> draw;                     // stage 7, in order added
   std::vector<std::function<void()>> endFrame;                 // after stage 8 (input edge reset)
+  std::vector<std::function<bool()>> drawWhilePaused;          // any true: a paused frame still draws
 };
 
 struct LoopDef {

@@ -37,6 +37,7 @@ struct State {
   std::map<SDL_JoystickID, SDL_GameController*> controllers;
   std::vector<ScriptEvent> script;
   size_t scriptPos = 0;
+  std::map<std::string, std::function<void(const std::string&)>> scriptActions;
   bool releasePointerNextFrame = false;
   NavDirection navHeld = NavDirection::None;
   double navNextRepeat = 0;
@@ -132,6 +133,10 @@ void RunScript() {
       Loop::SetPaused(false);
     } else if (e.action == "quit") {
       Application::Quit();
+    } else if (auto it = s.scriptActions.find(e.action); it != s.scriptActions.end()) {
+      it->second(e.arg);
+    } else {
+      Debug::LogWarning("Input script: unknown action '" + e.action + "'.");
     }
   }
 }
@@ -224,6 +229,10 @@ bool Input::GetSubmitDown() {
 bool Input::GetCancelDown() {
   auto& s = S();
   return s.down.count(SDLK_ESCAPE) || s.padDown.count(SDL_CONTROLLER_BUTTON_B);
+}
+
+void Input::SetScriptAction(const std::string& action, std::function<void(const std::string& arg)> run) {
+  S().scriptActions[action] = std::move(run);
 }
 
 bool Input::LoadScript(const std::string& path) {

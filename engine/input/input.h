@@ -6,6 +6,7 @@
 #pragma once
 #include <SDL_keycode.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,9 @@ class Input {
   // Loads a script of input events (replayed by frame number); false with an error if unreadable.
   // Lines: "<frame> key_down|key_up <SDL key name>", "<frame> tap|press|release <x> <y>",
   // "<frame> button_down|button_up <a|b|x|y|up|down|left|right|start>", "<frame> pause|resume|quit".
+  // Other modules add their own actions: "<frame> <action> <arg>" runs `run(arg)` at that frame
+  // (main adds "clock +S" / "clock -S").
+  static void SetScriptAction(const std::string& action, std::function<void(const std::string& arg)> run);
   static bool LoadScript(const std::string& path);
   static bool LoadScriptText(std::string_view text);
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/core/time.h"
+
 namespace engine {
 namespace {
 
@@ -20,14 +22,43 @@ FakeState& Fake() {
   return s;
 }
 
-}  // namespace
+// The run clock: `start` at the loop's real time `realBase`.
+struct RunClock {
+  bool active = false;
+  DateTime start;
+  double realBase = 0;
+};
 
-DateTime UtcClock::Now() {
-  if (Fake().active) return Fake().now;
+RunClock& Run() {
+  static RunClock r;
+  return r;
+}
+
+DateTime SystemNow() {
   using Ticks = std::chrono::duration<int64_t, std::ratio<1, kTicksPerSecond>>;
   const auto sinceEpoch = std::chrono::floor<Ticks>(std::chrono::system_clock::now().time_since_epoch());
   return DateTime(kUnixEpochTicks + sinceEpoch.count(), DateTimeKind::Utc);
 }
+
+}  // namespace
+
+DateTime UtcClock::Now() {
+  if (Fake().active) return Fake().now;
+  if (!Run().active) return SystemNow();
+  const DateTime now = Run().start + TimeSpan::FromSeconds(Time::realtimeSinceStartup() - Run().realBase);
+  return DateTime(now.Ticks(), DateTimeKind::Utc);
+}
+
+void UtcClock::StartAt(DateTime utcStart) {
+  Run() = RunClock{true, DateTime(utcStart.Ticks(), DateTimeKind::Utc), Time::realtimeSinceStartup()};
+}
+
+void UtcClock::Jump(TimeSpan by) {
+  const DateTime now = Run().active ? Now() : SystemNow();
+  StartAt(now + by);
+}
+
+void UtcClock::ResetForTests() { Run() = RunClock{}; }
 
 DateTime UtcClock::LocalNow() {
   const DateTime utc = Now();

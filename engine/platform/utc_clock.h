@@ -1,6 +1,10 @@
-// "Now" for the whole game. The system clock by default; tests install a FakeClock and move it.
+// "Now" for the whole game. The system clock by default; a run clock (--clock) starts at a given
+// instant and then follows the loop's real time (headless: the frames' simulated time, so 60
+// frames of 1/60 s are one second; windowed: the real clock); tests install a FakeClock.
 //   FakeClock clock(DateTime::FromParts(2026, 12, 26, 9));   // a Saturday, UTC
 //   clock.Advance(TimeSpan::FromHours(2));
+//   UtcClock::StartAt(DateTime::FromParts(2026, 12, 26, 9));  // main, for --clock
+//   UtcClock::Jump(TimeSpan::FromHours(1));                    // a script's "clock +3600"
 #pragma once
 #include "engine/platform/date_time.h"
 
@@ -14,6 +18,13 @@ class UtcClock {
   static DateTime LocalNow();
   // The local zone's offset from UTC at the given UTC instant.
   static TimeSpan LocalOffset(DateTime utc);
+
+  // From now on the clock reads `utcStart` plus the real time that passes (Time::realtimeSinceStartup).
+  static void StartAt(DateTime utcStart);
+  // Moves the clock by `by` (negative: back); the system clock becomes a run clock from its now.
+  static void Jump(TimeSpan by);
+  // Back to the system clock (tests).
+  static void ResetForTests();
 };
 
 // Replaces the clock while it lives. Not nestable.

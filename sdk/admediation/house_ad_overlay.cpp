@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/core/assets.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/loop.h"
 #include "engine/core/time.h"
 #include "engine/core/window.h"
 #include "engine/input/input.h"
@@ -64,6 +66,7 @@ struct TextTex {
 struct State {
   bool installed = false;
   std::optional<Showing> showing;
+  bool pausedApp = false;  // the showing ad paused the app (and resumes it when it closes)
   const void* bannerOwner = nullptr;
   std::function<void()> bannerClick;
   // Fonts by (bold, pixels) and rendered texts, for one renderer.
@@ -248,12 +251,19 @@ void HouseAdOverlay::Install() {
   if (s.installed) return;
   s.installed = true;
   engine::ScreenLayers::Add(kSortingOrder, [](SDL_Renderer* r) { Draw(r); });
+  engine::Loop::hooks().drawWhilePaused.push_back([] { return IsShowing(); });
 }
 
 bool HouseAdOverlay::Open(HouseAdView view) {
   auto& s = S();
   if (s.showing) return false;
   s.showing = Showing{std::move(view), 0, false};
+  // On a phone the ad is an activity of its own: the game loses focus and is paused below it.
+  s.pausedApp = !engine::Application::isPaused;
+  if (s.pausedApp) {
+    engine::ObjectRegistry::BroadcastFocus(false);
+    engine::Loop::SetPaused(true);
+  }
   return true;
 }
 
@@ -276,6 +286,11 @@ void HouseAdOverlay::Close() {
   if (!s.showing) return;
   auto onClose = std::move(s.showing->view.onClose);
   s.showing.reset();
+  if (s.pausedApp) {
+    s.pausedApp = false;
+    engine::Loop::SetPaused(false);
+    engine::ObjectRegistry::BroadcastFocus(true);
+  }
   if (onClose) onClose();
 }
 
@@ -379,6 +394,7 @@ SDL_FRect HouseAdOverlay::BannerRect(int w, int h) {
 void HouseAdOverlay::ResetForTests() {
   auto& s = S();
   s.showing.reset();
+  s.pausedApp = false;
   s.bannerOwner = nullptr;
   s.bannerClick = nullptr;
   DropTexts();

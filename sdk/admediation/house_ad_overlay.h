@@ -3,7 +3,9 @@
 // "AD" badge, a call to action and a close button; a rewarded ad counts down first and hides its
 // close button until the reward is earned) and the banner strip along the bottom edge.
 // While a full-screen ad shows it takes every key and pointer press (Input::Consume), so nothing
-// reaches the game below; game time keeps running as on a device. Close: the close button,
+// reaches the game below, and the app is paused as a phone pauses it under an ad's activity:
+// focus lost and pause callbacks when it opens, resume and focus when it closes; game time stands
+// still meanwhile (the SDK's events and the ad's countdown go on in real time). Close: the close button,
 // Escape or the controller's back button; after a rewarded countdown any click or Enter closes.
 // Escape during the countdown closes a rewarded ad without its reward. The banner swallows only
 // the clicks that land on it. The ad objects drive this; the game never calls it.
@@ -30,7 +32,8 @@ class HouseAdOverlay {
  public:
   // Registers the draw layer (Mediation::Install calls it).
   static void Install();
-  // Puts a full-screen ad on screen; false when one is already showing.
+  // Puts a full-screen ad on screen and pauses the app (unless it is paused already); false when
+  // one is already showing.
   static bool Open(HouseAdView view);
   static bool IsShowing();
   static bool IsShowingRewarded();
@@ -38,7 +41,7 @@ class HouseAdOverlay {
   static double CountdownLeft();
   // True when the showing ad can be closed by a click on its close button.
   static bool Closable();
-  // Takes the showing ad off screen now (its onClose runs).
+  // Takes the showing ad off screen now and resumes the app if the ad paused it (then its onClose runs).
   static void Close();
 
   // The banner strip: shown for `owner` until HideBanner(owner); clicks on it call onClick.

@@ -148,6 +148,11 @@ void ToastOverlay::Enqueue(std::string text, bool longDuration) {
     engine::Debug::LogWarning("Toast not shown: " + std::to_string(kMaxQueued) + " toasts are already queued.");
     return;
   }
+  // Headless runs and logs see every toast: its text and its length in characters.
+  const auto chars = std::count_if(text.begin(), text.end(),
+                                   [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  engine::Debug::Log("Toast (" + std::string(longDuration ? "long" : "short") + ", " + std::to_string(chars) +
+                     " characters): " + text);
   s.history.push_back(text);
   s.waiting.push_back(Toast{Clip(std::move(text)), longDuration, 0});
   StartNextIfIdle();

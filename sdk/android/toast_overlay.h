@@ -16,7 +16,8 @@ class ToastOverlay {
  public:
   // Registers the draw layer and the per-frame clock (Install calls it).
   static void Install();
-  // Queues a toast; it shows once every earlier one is gone.
+  // Queues a toast and logs it as one line ("Toast (short, 21 characters): Not enough fish coins");
+  // it shows once every earlier one is gone.
   static void Enqueue(std::string text, bool longDuration);
   // Advances the showing toast by `realSeconds`.
   static void Advance(double realSeconds);

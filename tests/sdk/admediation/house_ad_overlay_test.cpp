@@ -4,6 +4,7 @@
 
 #include "ads_fixture.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/core/window.h"
 #include "sdk/admediation/banner_ad.h"
 
@@ -59,6 +60,48 @@ TEST_F(HouseAdOverlayTest, AFullScreenAdSwallowsInputWhileShownAndReleasesItAfte
   Key(SDLK_SPACE);
   EXPECT_EQ(InputCounter::taps, 1);
   EXPECT_EQ(InputCounter::spacePresses, 2);
+}
+
+// The app below the ad: records its pause and focus callbacks.
+class AppCallbacks : public engine::Component {
+ public:
+  static inline std::vector<std::string> calls;
+  void OnApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationFocus(bool focused) override { calls.push_back(focused ? "focus" : "focus-lost"); }
+};
+
+TEST_F(HouseAdOverlayTest, AFullScreenAdPausesTheAppUntilItClosesAndGameTimeStandsStill) {
+  AppCallbacks::calls.clear();
+  engine::GameObject::Create("App", static_cast<engine::GameObject*>(nullptr))->AddComponent<AppCallbacks>();
+  InitSdk();
+  auto ad = RewardedAd::Create("r7k2m9q4x1c8v3b5");
+  int rewards = 0;
+  ad->OnAdRewarded.AddListener([&](const AdInfo&, const Reward&) { ++rewards; });
+  ad->LoadAd();
+  Frames(40);
+  ad->ShowAd();
+  EXPECT_EQ(AppCallbacks::calls, (std::vector<std::string>{"focus-lost", "pause"}));
+  EXPECT_TRUE(engine::Application::isPaused);
+  const double gameTime = engine::Time::time;
+  Frames(70);  // past the 1 s countdown: real time runs on for the ad
+  EXPECT_EQ(rewards, 1);
+  EXPECT_DOUBLE_EQ(engine::Time::time, gameTime) << "no game time passes under the ad";
+  Key(SDLK_RETURN);
+  EXPECT_FALSE(HouseAdOverlay::IsShowing());
+  EXPECT_FALSE(engine::Application::isPaused);
+  EXPECT_EQ(AppCallbacks::calls, (std::vector<std::string>{"focus-lost", "pause", "resume", "focus"}));
+  EXPECT_GT(engine::Time::time, gameTime);
+
+  // An app that is paused already (minimised) is left paused when the ad closes.
+  ad->LoadAd();
+  Frames(40);
+  engine::Loop::SetPaused(true);
+  AppCallbacks::calls.clear();
+  ad->ShowAd();
+  Frames(70);
+  Key(SDLK_RETURN);
+  EXPECT_TRUE(engine::Application::isPaused);
+  EXPECT_TRUE(AppCallbacks::calls.empty());
 }
 
 TEST_F(HouseAdOverlayTest, TheBannerTakesOnlyTheClicksThatLandOnIt) {

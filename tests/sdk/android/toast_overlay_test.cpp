@@ -53,6 +53,14 @@ TEST_F(ToastOverlayTest, AtMostFiveToastsWaitAsOnAndroid) {
   EXPECT_EQ(log.Count("Toast not shown: 5 toasts are already queued."), 3);
 }
 
+TEST_F(ToastOverlayTest, EveryToastIsLoggedWithItsLengthInCharacters) {
+  engine::LogCapture log;
+  ToastOverlay::Enqueue("Not enough fish coins", false);
+  ToastOverlay::Enqueue("Café ✓", true);  // 6 characters in 9 bytes
+  EXPECT_TRUE(log.Contains("Toast (short, 21 characters): Not enough fish coins"));
+  EXPECT_TRUE(log.Contains("Toast (long, 6 characters): Café ✓"));
+}
+
 // Draws into a software surface and looks for the dark pill and the white text.
 TEST_F(ToastOverlayTest, ThePillIsDrawnNearTheBottomWithItsText) {
   SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA8888);
