@@ -173,6 +173,7 @@ void GameUI::SaveMeView_OnClickPayPoints() {
   }
   StopAllCoroutines();
   saves->CurrentSave->coins -= continue_cost;
+  lastPaidContinue = continue_cost;
   RefreshCoinsLabel();  // the HUD always shows the stored balance
   GameSession* session = controller;
   kit->BeforeSceneLoad.AddListener([] {
