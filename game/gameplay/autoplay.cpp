@@ -129,6 +129,11 @@ bool Autoplay::PressButton(Button* target) {
   if (!target || !es || !target->gameObject().activeInHierarchy()) return false;
   GameObject* selected = es->currentSelectedGameObject();
   SDL_Keycode key = SDLK_RETURN;
+  if (!selected) {
+    // Nothing has the focus yet: select through the event system, as a remote's first press does.
+    es->SetSelectedGameObject(&target->gameObject());
+    return false;
+  }
   if (selected != &target->gameObject()) {
     // Walk the selection there with the arrows, as on a remote.
     Vector3 from = selected ? selected->transform().position() : Vector3{};
