@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_manager.h"
 #include "game/scenes/ads_demo.h"
+#include "game/scenes/chunks_demo.h"
 #include "game/scenes/demo_world.h"
 #include "game/scenes/skeleton_demo.h"
 #include "game/scenes/test_scene.h"
@@ -23,6 +24,7 @@ void RegisterScenes() {
   SceneManager::Register(105, "skeleton-demo", BuildSkeletonDemo);
   SceneManager::Register(kDeviceDemoScene, "device-demo", BuildDeviceDemo);
   SceneManager::Register(kAdsDemoScene, "ads-demo", BuildAdsDemo);
+  SceneManager::Register(kChunksDemoScene, "chunks-demo", BuildChunksDemo);
 }
 
 }  // namespace game
