@@ -6,13 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/assets.h"
-#include "engine/core/game_object.h"
-#include "engine/core/loop.h"
-#include "engine/core/scene_manager.h"
-#include "engine/physics/box_collider2d.h"
-#include "engine/physics/circle_collider2d.h"
-#include "engine/physics/physics2d.h"
+#include "engine/physics/physics_fixture.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace {
@@ -20,20 +14,9 @@ namespace {
 using namespace engine;
 using namespace game;
 
-class LevelChunksBuilderTest : public ::testing::Test {
+class LevelChunksBuilderTest : public PhysicsTest {
  protected:
-  void SetUp() override {
-    Loop::ResetForTests();
-    Physics2D::Install();
-    Physics2D::ResetForTests();
-    tiers_ = LoadLevelChunks(std::string(ORBITCAT_SOURCE_DIR) + "/assets/levels");
-  }
-  void TearDown() override {
-    Loop::ResetForTests();
-    Physics2D::ResetForTests();
-    SceneManager::Reset();
-  }
-  LevelTiers tiers_;
+  LevelTiers tiers_ = LoadLevelChunks(std::string(ORBITCAT_SOURCE_DIR) + "/assets/levels");
 };
 
 TEST_F(LevelChunksBuilderTest, EveryChunkOfEveryTierExistsSwitchedOffWithItsContent) {
