@@ -9,6 +9,7 @@
 #include "game/scenes/ads_demo.h"
 #include "game/scenes/demo_world.h"
 #include "game/scenes/device_demo.h"
+#include "game/scenes/hero_demo.h"
 #include "game/scenes/skeleton_demo.h"
 #include "game/scenes/test_scene.h"
 #include "game/scenes/ui_demo.h"
@@ -33,6 +34,7 @@ inline constexpr SceneEntry kScenes[] = {
     {105, "skeleton-demo", BuildSkeletonDemo},
     {106, "ads-demo", BuildAdsDemo},
     {120, "device-demo", BuildDeviceDemo},
+    {130, "hero-demo", BuildHeroDemo},
 };
 
 // Build index of the scene named `name` in kScenes; a name not in the list does not compile.
