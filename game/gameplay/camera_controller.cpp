@@ -46,7 +46,7 @@ void CameraController::Update() {
   if (!Playing()) return;
   SetupSize();
   FollowPlayer();
-  UpdateCameraBounds();
+  UpdateViewBox();
   _lastFramePosition = cameraPosition;
 }
 
@@ -101,27 +101,24 @@ void CameraController::FollowPlayer() {
   if (camera_tr) camera_tr->set_position(cameraPosition + offset + shakeOffset);
 }
 
-void CameraController::UpdateCameraBounds() {
+void CameraController::UpdateViewBox() {
   if (!_camera || !_camera->orthographic() || !camera_tr) return;
   float o = _camera->orthographicSize, a = _camera->aspect();
   cameraBounds.center = camera_tr->position();
   cameraBounds.extents = {o * a, o, kViewDepth * 0.5f};
 }
 
-Bounds CameraController::PlayViewBounds() const {
+Vector3 CameraController::resumeViewPosition() const {
+  return {cameraPosition.x + offset.x, cameraPosition.y + offset.y, startPosition.z + offset.z};
+}
+
+float CameraController::resumeOrthographicSize() const {
   float o = _camera ? _camera->orthographicSize : 0;
-  float a = _camera ? _camera->aspect() : 1;
-  if (rink && rinkTr) {
-    // The rink's size at its start scale (sizes scale with the local scale).
-    Vector3 now = rink->bounds().size(), scale = rinkTr->localScale();
-    auto atStart = [](float size, float cur, float start) { return cur != 0 ? size / cur * start : 0.0f; };
-    Vector2 start{atStart(now.x, scale.x, rinkStartScale.x), atStart(now.y, scale.y, rinkStartScale.y)};
-    o = FitOrthographicSize(start, o);
-  }
-  Bounds b;
-  b.center = {offset.x, cameraPosition.y + offset.y, startPosition.z};
-  b.extents = {o * a, o, kViewDepth * 0.5f};
-  return b;
+  if (!rink || !rinkTr) return o;
+  // The rink's size at its start scale (sizes scale with the local scale).
+  Vector3 now = rink->bounds().size(), scale = rinkTr->localScale();
+  auto atStart = [](float size, float cur, float start) { return cur != 0 ? size / cur * start : 0.0f; };
+  return FitOrthographicSize({atStart(now.x, scale.x, rinkStartScale.x), atStart(now.y, scale.y, rinkStartScale.y)}, o);
 }
 
 Routine CameraController::Glide(Vector3 target, Vector3 rinkTarget, float moveDuration) {

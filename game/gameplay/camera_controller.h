@@ -61,15 +61,18 @@ class CameraController : public engine::Component {
   // Moves the camera after the hero: x = 0, never down, plus offset and shake.
   void FollowPlayer();
   // Recomputes cameraBounds from the camera's position, half-height and aspect.
-  void UpdateCameraBounds();
+  void UpdateViewBox();
   // Routine: glide onto the hero and zoom in over `moveDuration` real seconds.
   engine::Routine FocusAndZoomMistake(float moveDuration);
   // Routine: glide back to x = 0 and zoom out over `moveDuration` real seconds.
   engine::Routine RestoreCameraZoomFocus(float moveDuration);
 
-  // The box the camera will see once following resumes (a continue): centred on the followed
-  // height plus offset, at the rink's start scale, whatever a crash glide left the camera at.
-  engine::Bounds PlayViewBounds() const;
+  engine::Camera* camera() const { return _camera; }
+  // Where the camera stands and how far it sees (half-height) once following resumes after a
+  // crash (a continue): the followed height plus offset and the zoomed-out rink, whatever a
+  // crash glide left the camera at.
+  engine::Vector3 resumeViewPosition() const;
+  float resumeOrthographicSize() const;
   // Half-height fitting a rink of world size `rinkSize` to the screen; `fallback` when the rink
   // has no size (or the fit type is unknown).
   float FitOrthographicSize(engine::Vector2 rinkSize, float fallback) const;

@@ -90,6 +90,7 @@ void Player::OnUpdate() {
     Vector3 pos = thisTr->position(), up = thisTr->up();
     RaycastHit2D hit = Physics2D::Raycast({pos.x, pos.y}, {up.x, up.y}, rayHelperDistance, planetsLayerMask);
     hit_points[0] = pos;
+    guideOnTarget = static_cast<bool>(hit);
     if (hit) {
       hit_points[1] = {hit.point.x, hit.point.y, 0};
     } else {
@@ -114,10 +115,12 @@ void Player::OnUpdate() {
     }
     if (show) SetFade(Mathf::Clamp01(1.0f - timer / fadeDuration));
   } else if (kinematic) {
+    guideOnTarget = false;
     if (lineRenderer) lineRenderer->set_enabled(false);
     Vector2 next = heroBody->position() + Vector2(thisTr->up()) * (shootSpeed * dt);
     heroBody->MovePosition(next);
   } else if (heroBody) {
+    guideOnTarget = false;
     if (lineRenderer) lineRenderer->set_enabled(false);
     float spin = heroBody->angularVelocity();
     if (std::fabs(spin) > kMaxTumbleSpin) heroBody->set_angularVelocity(kMaxTumbleSpin * Mathf::Sign(spin));
@@ -184,7 +187,7 @@ void Player::Land(GameObject& planet, Vector2 contactPoint) {
     ps->Play();
   }
   SetActionText(thisTr->position());
-  if (CameraController* cam = Camera()) cam->ShakeCamera(kLandShakeSeconds, kLandShakeMagnitude);
+  if (cameraController) cameraController->ShakeCamera(kLandShakeSeconds, kLandShakeMagnitude);
   arrive_planet_counter += 1;
   rotate_direction = -rotate_direction;
 
@@ -209,9 +212,9 @@ void Player::StandOnRim(const GameObject& planet) {
 void Player::SetActionText(Vector3 newPlanetPosition) {
   float d = newPlanetPosition.y - lastPlanetPosition.y;
   if (d > kGoodJump && d < kExcellentJump) {
-    if (GameUI* ui = Screens()) ui->ShowGood();
+    if (gameUI) gameUI->ShowGood();
   } else if (d > kExcellentJump) {
-    if (GameUI* ui = Screens()) ui->ShowExcellent();
+    if (gameUI) gameUI->ShowExcellent();
   }
   lastPlanetPosition = newPlanetPosition;
 }

@@ -32,10 +32,12 @@ struct Collision2D;
 
 namespace game {
 
+class BackgroundParticles;
 class CameraController;
 class GameController;
 class GameUI;
 class SimpleSpritePlayer;
+class SoundManager;
 
 class Player : public engine::Component {
  public:
@@ -51,7 +53,12 @@ class Player : public engine::Component {
   // and begins again on the same planet.
   static constexpr float kStandGap = 0.01f;
 
-  GameController* gameController = nullptr;
+  engine::Handle<GameController> gameController;
+  // The partners the hero calls (the controller's own references, handed over by the builder).
+  engine::Handle<CameraController> cameraController;
+  engine::Handle<GameUI> gameUI;
+  engine::Handle<BackgroundParticles> backgroundParticles;
+  engine::Handle<SoundManager> soundManager;
   engine::SkeletonAnimation* skeletonAnimation = nullptr;
   float shootSpeed = 10;  // units/s
   SimpleSpritePlayer* fire_left = nullptr;
@@ -84,6 +91,8 @@ class Player : public engine::Component {
   engine::Vector3 lastPlanetPosition{0, 0, 0};
   float blinkTimer = 0;
   bool isBlinking = false;
+  // The aim guide's ray meets a planet now (the guide shows GradientTarget).
+  bool guideOnTarget = false;
 
   void Start() override;
   // The per-frame step: circle and aim, fly, or tumble; flames, skeleton and blinks.
@@ -126,8 +135,6 @@ class Player : public engine::Component {
   engine::ParticleSystem* BonusParticle() const;
   void PlayShootSound();
   void PlayHitSound();
-  GameUI* Screens() const;
-  CameraController* Camera() const;
   static bool IsPlanet(const engine::GameObject& go);
   // The chunk the trigger belongs to: its trigger switched off and the next chunk requested;
   // false when the object carries no chunk.

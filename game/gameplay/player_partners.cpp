@@ -1,12 +1,9 @@
-// The hero's and the camera's calls into their partners: the session controller, the in-game
-// screens, the camera and the effects. Until the controller and the effects are in the build,
-// each call does what a scene without them needs: nothing, or the one partner that exists.
+// The hero's and the camera's calls into the session controller, the level chunks and the
+// effects. Until those are in the build each call does what a scene without them needs: nothing.
 #include "engine/core/game_object.h"
-#include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/player.h"
-#include "game/screens/game_ui.h"
 
 namespace game {
 
@@ -20,13 +17,6 @@ ParticleSystem* Player::ShootParticle() const { return nullptr; }
 ParticleSystem* Player::BonusParticle() const { return nullptr; }
 void Player::PlayShootSound() {}
 void Player::PlayHitSound() {}
-
-GameUI* Player::Screens() const { return FindObjectOfType<GameUI>(); }
-
-CameraController* Player::Camera() const {
-  engine::Camera* main = engine::Camera::main();
-  return main ? main->GetComponent<CameraController>() : nullptr;
-}
 
 bool Player::IsPlanet(const GameObject& /*go*/) { return false; }
 bool Player::EnterChunkTrigger(GameObject& /*go*/) { return false; }

@@ -168,6 +168,7 @@ void BuildHeroDemo() {
   hero->GradientTarget = GuideGradient(Color::FromBytes(255, 214, 90), Color::FromBytes(255, 120, 60));
   hero->GradientNoTarget = GuideGradient(Color::white(), Color::FromBytes(150, 170, 255));
   follow->player = &heroGo->transform();
+  hero->cameraController = follow;
 
   GameObject::Create("HeroDemo")->AddComponent<HeroDemoDriver>()->hero = hero;
 }

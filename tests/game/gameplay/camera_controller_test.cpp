@@ -108,10 +108,8 @@ TEST_F(GameplayTest, CrashGlidesZoomInOnTheHeroAndBackWhileAContinueQueriesTheVi
   EXPECT_FLOAT_EQ(rig.cam->transform().position().y, 4);
   EXPECT_NEAR(camera->orthographicSize, farSize * 0.65f, 1e-4f);
   // Parked zoomed in on the crash, the box play resumes in is still the followed one.
-  Bounds resume = rig.cam->PlayViewBounds();
-  EXPECT_FLOAT_EQ(resume.center.y, 6);
-  EXPECT_FLOAT_EQ(resume.center.x, 0);
-  EXPECT_NEAR(resume.extents.y, farSize, 1e-4f);
+  EXPECT_EQ(rig.cam->resumeViewPosition(), (Vector3{0, 6, -10}));
+  EXPECT_NEAR(rig.cam->resumeOrthographicSize(), farSize, 1e-4f);
 
   rig.cam->StartCoroutine(rig.cam->RestoreCameraZoomFocus(0.5f));
   Frames(40);
