@@ -1,0 +1,28 @@
+// The hero's and the camera's calls into the session controller, the level chunks and the
+// effects. Until those are in the build each call does what a scene without them needs: nothing.
+#include "engine/core/game_object.h"
+#include "engine/render/particle_system.h"
+#include "game/gameplay/camera_controller.h"
+#include "game/gameplay/player.h"
+
+namespace game {
+
+using namespace engine;
+
+void Player::ShowFlames(bool /*on*/) {}
+void Player::StartFlames() {}
+void Player::StepFlames() {}
+ParticleSystem* Player::LandParticle() const { return nullptr; }
+ParticleSystem* Player::ShootParticle() const { return nullptr; }
+ParticleSystem* Player::BonusParticle() const { return nullptr; }
+void Player::PlayShootSound() {}
+void Player::PlayHitSound() {}
+
+bool Player::IsPlanet(const GameObject& /*go*/) { return false; }
+bool Player::EnterChunkTrigger(GameObject& /*go*/) { return false; }
+void Player::CollectCoin() {}
+void Player::EndRunByHit() {}
+
+bool CameraController::Playing() const { return true; }
+
+}  // namespace game
