@@ -1,5 +1,5 @@
 #!/bin/sh
-# Regenerates everything under assets/ except the level chunks.
+# Regenerates everything under assets/.
 # Deterministic: the same tools and packages give byte-identical files.
 # Needs Debian's python3-numpy, python3-pil and fonts-dejavu-core; uses the
 # system interpreter on purpose (a pyenv or venv python may lack numpy/PIL).
@@ -12,3 +12,4 @@ PY=${PYTHON:-/usr/bin/python3}
 "$PY" "$here/gen_ui.py"
 "$PY" "$here/gen_audio.py"
 sh "$here/gen_fonts.sh"
+"$PY" "$here/gen_levels.py"

@@ -7,6 +7,7 @@
 
 #include "engine/core/command_line.h"
 #include "engine/core/game_object.h"
+#include "engine/core/loop.h"
 #include "engine/core/time.h"
 #include "engine/core/window.h"
 #include "engine/input/input.h"
@@ -18,6 +19,7 @@
 #include "game/persistence/save_manager.h"
 #include "game/screens/game_ui.h"
 #include "game/uianimator/ui_view.h"
+#include "sdk/admediation/house_ad_overlay.h"
 
 namespace game {
 
@@ -28,12 +30,13 @@ namespace {
 // How the automatic player behaves (seconds, and chances per planet or per screen).
 constexpr float kReactMin = 0.0f, kReactMax = 0.09f;  // after the guide shows a target
 constexpr float kLateFireChance = 0.2f;          // fires anyway once the target has gone by
-constexpr float kBlindChance = 0.06f;                 // fires without a target
-constexpr float kStubbornChance = 0.05f;              // waits on the planet until it explodes
+constexpr float kBlindChance = 0.03f;                 // fires without a target
+constexpr float kStubbornChance = 0.015f;             // waits on the planet until it explodes
 constexpr float kTapChance = 0.4f;                    // taps the screen instead of Space
 constexpr float kScreenPauseMin = 0.4f, kScreenPauseMax = 1.6f;
 constexpr float kAdChance = 0.3f;                     // asks for the ad on the save-me offer
 constexpr float kGiftChance = 0.5f;                   // asks for the gift on game over
+constexpr float kAdCloseMin = 0.3f, kAdCloseMax = 1.2f; // looks at a closable ad before closing it
 
 uint32_t gState = 0x9E3779B9u;
 
@@ -45,6 +48,39 @@ float Next01() {
   return static_cast<float>(gState >> 8) / 16777216.0f;
 }
 float Range(float a, float b) { return a + (b - a) * Next01(); }
+
+// A full-screen ad pauses the app, so no component runs under it: the hands that close it live in
+// a frame hook that runs before the ad reads its input, for as long as the process lives.
+struct AdHands {
+  bool installed = false;
+  bool active = false;       // an automatic player is in the scene
+  bool keyHeld = false;      // Enter went down last frame
+  float closeIn = -1;        // real seconds until Enter on a closable ad; negative: none planned
+};
+
+AdHands& Hands() {
+  static AdHands h;
+  return h;
+}
+
+void AdHandsStep() {
+  using sdk::admediation::HouseAdOverlay;
+  AdHands& h = Hands();
+  if (h.keyHeld) {
+    Input::InjectKey(SDLK_RETURN, false);
+    h.keyHeld = false;
+  }
+  if (!h.active || !HouseAdOverlay::IsShowing() || !HouseAdOverlay::Closable()) {
+    h.closeIn = -1;
+    return;
+  }
+  if (h.closeIn < 0) h.closeIn = Range(kAdCloseMin, kAdCloseMax);
+  h.closeIn -= Time::unscaledDeltaTime;
+  if (h.closeIn > 0) return;
+  h.closeIn = -1;
+  Input::InjectKey(SDLK_RETURN, true);
+  h.keyHeld = true;
+}
 
 }  // namespace
 
@@ -61,10 +97,19 @@ void Autoplay::Start() {
     std::string seed = CommandLine::Value("--seed").value_or("1");
     Seed(static_cast<uint32_t>(std::strtoul(seed.c_str(), &end, 10)));
   }
+  AdHands& hands = Hands();
+  hands.active = true;
+  if (!hands.installed) {
+    hands.installed = true;
+    auto& hooks = Loop::hooks().beginFrame;
+    hooks.insert(hooks.begin(), AdHandsStep);
+  }
   controller_ = FindObjectOfType<GameController>();
   player_ = FindObjectOfType<Player>();
   ui_ = FindObjectOfType<GameUI>();
 }
+
+void Autoplay::OnDestroy() { Hands().active = false; }
 
 void Autoplay::ReleaseHeld() {
   if (held_ == Press::Key) Input::InjectKey(SDLK_SPACE, false);
@@ -189,6 +234,9 @@ void Autoplay::ScreenStep(float dt) {
         PressButton(ui_->HighscoreView_btn_ok);
       break;
     case 3:
+      // The gift is offered only while a rewarded ad is ready (its panel hidden otherwise).
+      if (panelChoice_ == 3 && !(ui_->GameOverView_reward_btn && ui_->GameOverView_reward_btn->gameObject().activeInHierarchy()))
+        panelChoice_ = 4;
       if (panelChoice_ == 3) {
         if (PressButton(ui_->GameOverView_reward_btn)) panelChoice_ = 4;
       } else {

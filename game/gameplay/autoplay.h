@@ -3,7 +3,8 @@
 // short, varied time after the aim guide shows a target, sometimes waits too long on a planet or
 // fires blind, and on the screens moves the selection with the arrow keys and presses Enter: it
 // pays for a continue when it can, sometimes asks for the ad or the gift, and replays. Its draws
-// come from its own generator seeded by --seed, so a run repeats exactly.
+// come from its own generator seeded by --seed, so a run repeats exactly. A full-screen ad it
+// closes with Enter once the ad lets it, after a short look.
 //   GameObject::Create("Autoplay")->AddComponent<Autoplay>();   // before the scene's other objects
 #pragma once
 #include <cstdint>
@@ -28,6 +29,7 @@ class Autoplay : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   enum class Press { None, Key, Tap };

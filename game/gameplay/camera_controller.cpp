@@ -1,33 +1,49 @@
 #include "game/gameplay/camera_controller.h"
 
-#include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/platform/app_info.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/gameplay/game_controller.h"
 
 namespace game {
 
 using namespace engine;
 
-void CameraController::Start() {
-  _camera = GetComponent<Camera>();
-  startPosition = transform().position();
-  cameraPosition = startPosition;
-  _lastFramePosition = startPosition;
-  if (rink) {
-    rinkStartScale = rink->transform().localScale();
-    rinkZoomInScale = rinkStartScale * 0.65f;
+namespace {
+
+// Depth of the published view box (world units); the game is flat.
+constexpr float kViewDepth = 100.0f;
+
+// A random point inside the unit sphere (rejection sampling, a few draws on average).
+Vector3 InsideUnitSphere() {
+  while (true) {
+    Vector3 p{Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
+    if (p.sqrMagnitude() <= 1.0f) return p;
   }
-  SetupSize();
-  UpdateViewBox();
+}
+
+}  // namespace
+
+void CameraController::Start() {
+  camera_tr = &transform();
+  _camera = GetComponent<Camera>();
+  startPosition = camera_tr->position();
+  if (rink) {
+    rinkTr = &rink->transform();
+    rinkStartScale = rinkTr->localScale();
+    rinkZoomInScale = rinkStartScale * kZoomInScale;
+    // The rink is a guide for designers; its bounds count in every build.
+    rink->gameObject().SetActive(AppInfo::isDevelopmentBuild());
+  }
 }
 
 void CameraController::Update() {
-  if (!game_controller || !game_controller->InGame) return;
+  if (!Playing()) return;
   SetupSize();
   FollowPlayer();
   UpdateViewBox();
@@ -39,33 +55,35 @@ void CameraController::ShakeCamera(float duration, float magnitude) {
   shakeMagnitude = magnitude;
 }
 
-float CameraController::HalfHeightFor(Vector2 size) const {
-  if (!_camera) return 0;
+float CameraController::FitOrthographicSize(Vector2 rinkSize, float fallback) const {
+  float w = rinkSize.x, h = rinkSize.y;
+  if (!(w > 0) || !(h > 0) || !_camera) return fallback;  // a rink of no size would give NaN
   float W = static_cast<float>(_camera->pixelWidth()), H = static_cast<float>(_camera->pixelHeight());
-  float current = _camera->orthographicSize;
-  if (W <= 0 || H <= 0 || size.x <= 0 || size.y <= 0) return current;  // keep the previous size
+  if (!(W > 0) || !(H > 0)) return fallback;
+  float size = fallback;
   switch (CameraFitType) {
-    case CameraFit::vertical: return size.x * H / W * 0.5f + offSetZoom;
-    case CameraFit::horizontal: return size.y * 0.5f + offSetZoom;
+    case CameraFit::vertical:
+      size = w * H / W * 0.5f + offSetZoom;
+      break;
+    case CameraFit::horizontal:
+      size = h * 0.5f + offSetZoom;
+      break;
     case CameraFit::area:
-      if (W / H >= size.x / size.y) return size.y * 0.5f + offSetZoom;
-      return size.y * 0.5f * ((size.x / size.y) / (W / H)) + offSetZoom;
+      if (W / H >= w / h)
+        size = h * 0.5f + offSetZoom;
+      else
+        size = h * 0.5f * ((w / h) / (W / H)) + offSetZoom;
+      break;
+    default:
+      break;
   }
-  return current;
+  return std::isfinite(size) ? size : fallback;
 }
 
 void CameraController::SetupSize() {
   if (!_camera || !rink) return;
-  Vector3 s = rink->bounds().size();
-  _camera->orthographicSize = HalfHeightFor({s.x, s.y});
-}
-
-float CameraController::resumeOrthographicSize() const {
-  if (!rink) return _camera ? _camera->orthographicSize : 0;
-  Vector3 s = rink->bounds().size();
-  Vector3 now = rink->transform().localScale();
-  float kx = now.x != 0 ? rinkStartScale.x / now.x : 1, ky = now.y != 0 ? rinkStartScale.y / now.y : 1;
-  return HalfHeightFor({s.x * kx, s.y * ky});
+  Vector3 size = rink->bounds().size();
+  _camera->orthographicSize = FitOrthographicSize({size.x, size.y}, _camera->orthographicSize);
 }
 
 void CameraController::FollowPlayer() {
@@ -74,60 +92,60 @@ void CameraController::FollowPlayer() {
   cameraPosition.y = cameraPosition.y > heroY ? _lastFramePosition.y : heroY;
   cameraPosition.z = startPosition.z;
   if (shakeTimer > 0) {
-    // A random point inside the unit sphere (x and y are what show).
-    Vector3 p;
-    do {
-      p = {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
-    } while (p.sqrMagnitude() > 1);
+    Vector3 p = InsideUnitSphere();
     shakeOffset = {p.x * shakeMagnitude, p.y * shakeMagnitude, 0};
     shakeTimer -= Time::deltaTime;
   } else {
-    shakeOffset = Vector3{};
+    shakeOffset = Vector3::zero();
   }
-  transform().set_position(cameraPosition + offset + shakeOffset);
+  if (camera_tr) camera_tr->set_position(cameraPosition + offset + shakeOffset);
 }
 
 void CameraController::UpdateViewBox() {
-  if (!_camera || !_camera->orthographic()) return;
+  if (!_camera || !_camera->orthographic() || !camera_tr) return;
   float o = _camera->orthographicSize, a = _camera->aspect();
-  cameraBounds.center = transform().position();
-  cameraBounds.extents = Vector3{2 * o * a, 2 * o, 100} * 0.5f;
+  cameraBounds.center = camera_tr->position();
+  cameraBounds.extents = {o * a, o, kViewDepth * 0.5f};
+}
+
+Vector3 CameraController::resumeViewPosition() const {
+  return {cameraPosition.x + offset.x, cameraPosition.y + offset.y, startPosition.z + offset.z};
+}
+
+float CameraController::resumeOrthographicSize() const {
+  float o = _camera ? _camera->orthographicSize : 0;
+  if (!rink || !rinkTr) return o;
+  // The rink's size at its start scale (sizes scale with the local scale).
+  Vector3 now = rink->bounds().size(), scale = rinkTr->localScale();
+  auto atStart = [](float size, float cur, float start) { return cur != 0 ? size / cur * start : 0.0f; };
+  return FitOrthographicSize({atStart(now.x, scale.x, rinkStartScale.x), atStart(now.y, scale.y, rinkStartScale.y)}, o);
+}
+
+Routine CameraController::Glide(Vector3 target, Vector3 rinkTarget, float moveDuration) {
+  Vector3 start = camera_tr ? camera_tr->position() : Vector3{};
+  Vector3 rinkFrom = rinkTr ? rinkTr->localScale() : rinkTarget;
+  float elapsed = 0;
+  while (elapsed < moveDuration) {
+    elapsed += Time::unscaledDeltaTime;
+    float k = Mathf::Clamp01(elapsed / moveDuration);
+    if (camera_tr) camera_tr->set_position(start + (target - start) * k);
+    if (rinkTr) rinkTr->set_localScale(rinkFrom + (rinkTarget - rinkFrom) * k);
+    SetupSize();
+    co_await NextFrame{};
+  }
+  if (camera_tr) camera_tr->set_position(target);
+  if (rinkTr) rinkTr->set_localScale(rinkTarget);
+  SetupSize();
 }
 
 Routine CameraController::FocusAndZoomMistake(float moveDuration) {
-  Vector3 start = transform().position();
-  Vector3 target = player ? Vector3{player->position().x, player->position().y, start.z} : start;
-  Vector3 scale0 = rink ? rink->transform().localScale() : Vector3::one();
-  float elapsed = 0;
-  while (elapsed < moveDuration) {
-    elapsed += Time::unscaledDeltaTime;
-    float k = std::clamp(elapsed / moveDuration, 0.0f, 1.0f);
-    transform().set_position(start + (target - start) * k);
-    if (rink) rink->transform().set_localScale(scale0 + (rinkZoomInScale - scale0) * k);
-    SetupSize();
-    co_await NextFrame{};
-  }
-  transform().set_position(target);
-  if (rink) rink->transform().set_localScale(rinkZoomInScale);
-  SetupSize();
+  Vector3 hero = player ? player->position() : Vector3{};
+  return Glide({hero.x, hero.y, startPosition.z}, rinkZoomInScale, moveDuration);
 }
 
 Routine CameraController::RestoreCameraZoomFocus(float moveDuration) {
-  Vector3 start = transform().position();
-  Vector3 target{0, player ? player->position().y : start.y, start.z};
-  Vector3 scale0 = rink ? rink->transform().localScale() : Vector3::one();
-  float elapsed = 0;
-  while (elapsed < moveDuration) {
-    elapsed += Time::unscaledDeltaTime;
-    float k = std::clamp(elapsed / moveDuration, 0.0f, 1.0f);
-    transform().set_position(start + (target - start) * k);
-    if (rink) rink->transform().set_localScale(scale0 + (rinkStartScale - scale0) * k);
-    SetupSize();
-    co_await NextFrame{};
-  }
-  transform().set_position(target);
-  if (rink) rink->transform().set_localScale(rinkStartScale);
-  SetupSize();
+  Vector3 hero = player ? player->position() : Vector3{};
+  return Glide({0, hero.y, startPosition.z}, rinkStartScale, moveDuration);
 }
 
 }  // namespace game

@@ -1,35 +1,32 @@
-// LevelChunk: the root of one pre-built segment of the level (4 wide, 10 tall, origin at its
-// bottom centre). The game controller switches it on and moves it to the next slot; entering its
-// trigger asks for the next chunk.
-//   chunk->gameObject().SetActive(true);  chunk->transform().set_position(slot);  chunk->OnSpawnChunk();
+// LevelChunk: the root of one pre-built segment of the level column. Its own collider is a
+// trigger box: the hero entering it asks the game controller for the next chunk. The chunk is
+// placed by switching it on, moving it and calling OnSpawnChunk, and retired by switching it off.
+//   chunk->gameObject().SetActive(true);
+//   chunk->transform().set_position(spawnPosition);
+//   chunk->OnSpawnChunk();            // trigger on, Level_bounds recomputed
 #pragma once
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/core/object.h"
-
-namespace engine {
-class Collider2D;
-}
+#include "engine/physics/collider2d.h"
+#include "game/gameplay/planet.h"
 
 namespace game {
 
-class Planet;
-
 class LevelChunk : public engine::Component {
  public:
-  // Size of every chunk in world units; the origin is at the bottom centre.
-  static constexpr engine::Vector3 kChunkSize{4, 10, 1};
-
-  engine::Handle<engine::Collider2D> EnterTriggerArea;  // the chunk's own collider, a trigger
-  engine::Bounds Level_bounds;                           // world extent, recomputed when placed
-  std::vector<engine::Handle<Planet>> chunk_planets;     // every planet under the chunk
+  // The chunk's own collider, found on the same object when the chunk is created.
+  engine::Collider2D* EnterTriggerArea = nullptr;
+  // The chunk's world extent (4 x 10 x 1 above its origin); recomputed by OnSpawnChunk.
+  engine::Bounds Level_bounds{};
+  // Every planet under the chunk, inactive ones included; children, so valid while the chunk lives.
+  std::vector<Planet*> chunk_planets;
 
   void Awake() override;
-  // After the chunk was switched on and moved: trigger on, bounds recomputed.
+  // Switches the trigger on and recomputes Level_bounds from the chunk's world position.
   void OnSpawnChunk();
-  // Shows every planet's sprite again (the continue).
+  // Shows the sprite of every planet again (the continue after an explosion).
   void OnResetChunk();
   // Switches the trigger off.
   void OnDisableEnterTriggerArea();

@@ -1,11 +1,12 @@
 #include "game/gameplay/player.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/collision2d.h"
 #include "engine/physics/physics2d.h"
@@ -13,13 +14,9 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/sprite_renderer.h"
-#include "game/gameplay/background_particles.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "game/gameplay/camera_controller.h"
-#include "game/gameplay/game_controller.h"
-#include "game/gameplay/level_chunk.h"
-#include "game/gameplay/planet.h"
-#include "game/gameplay/sound_manager.h"
+#include "game/persistence/save_manager.h"
 #include "game/screens/game_ui.h"
 
 namespace game {
@@ -28,173 +25,195 @@ using namespace engine;
 
 namespace {
 
-// A circular body this small (world radius) without a Planet is an obstacle.
-constexpr float kObstacleRadius = 0.32f;
-// Tumbling limits.
-constexpr float kMaxSpin = 500;        // degrees/s
-constexpr float kMaxTumbleSpeed = 4;   // units/s per axis
-// Gap kept between the hero's collider and the planet it stands on (units).
-constexpr float kStandClear = 0.03f;
+// Tumbling limits: spin (degrees/s) and each velocity component (units/s).
+constexpr float kMaxTumbleSpin = 500.0f;
+constexpr float kMaxTumbleSpeed = 4.0f;
+// The kick: spread around the up direction (degrees), impulse strength, spin (degrees/s).
+constexpr float kKickSpread = 30.0f;
+constexpr float kKickMinStrength = 10.0f, kKickMaxStrength = 14.0f;
+constexpr float kKickMinSpin = 180.0f, kKickMaxSpin = 360.0f;
+// Aim-guide points sit at this depth.
+constexpr float kGuideDepth = 0.125f;
+// Landing feedback: camera shake (seconds, units) and praise thresholds (units of height gained).
+constexpr float kLandShakeSeconds = 0.15f;
+constexpr float kLandShakeMagnitude = 0.05f;
+constexpr float kGoodJump = 5.0f, kExcellentJump = 10.0f;
+constexpr float kShotBurstScale = 0.5f;
 
-int FadeId() {
+// "_FadeAmount", looked up once per process and shared by every hero.
+int FadeAmountId() {
   static const int id = Shader::PropertyToID("_FadeAmount");
   return id;
+}
+
+Vector3 RotateZ(Vector3 v, float degrees) {
+  float r = degrees * kDeg2Rad, c = std::cos(r), s = std::sin(r);
+  return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
 }  // namespace
 
 void Player::Start() {
   rotateSpeed = rotate_speed_level_1;
-  hit_points[0] = hit_points[1] = Vector3{};
+  hit_points[0] = hit_points[1] = Vector3::zero();
+  thisTr = &transform();
   heroBody = GetComponent<Rigidbody2D>();
   heroCollider = GetComponent<CircleCollider2D>();
-  if (lineRenderer) {
-    guideMaterial_ = lineRenderer->material();
-    if (guideMaterial_) guideMaterial_->SetFloat(FadeId(), 1);
-  }
+
+  if (lineRenderer) guideMaterial = lineRenderer->material();
+  SetFade(1);
   timer = 0;
-  SetFlames(false);
+
+  ShowFlames(false);
+  StartFlames();
+
+  SaveManager* saves = SaveManager::Instance.get();
+  if (skeletonAnimation && saves && saves->CurrentSave && !saves->CurrentSave->current_skin.empty()) {
+    skeletonAnimation->SetSkin(saves->CurrentSave->current_skin);
+    skeletonAnimation->SetSlotsToSetupPose();
+    skeletonAnimation->Apply();
+  }
+  ResetBlinkTimer();
 }
 
-void Player::SetFlames(bool on) {
-  if (fire_left) fire_left->gameObject().SetActive(on);
-  if (fire_right) fire_right->gameObject().SetActive(on);
+void Player::SetFade(float amount) {
+  if (guideMaterial) guideMaterial->SetFloat(FadeAmountId(), amount);
 }
-
-Bounds Player::GetColliderBounds() const { return heroCollider ? heroCollider->bounds() : Bounds{}; }
 
 void Player::OnUpdate() {
   float dt = Time::deltaTime;
-  Rigidbody2D* body = heroBody.get();
-  if (!body) return;
-  Transform& tr = transform();
-  if (body->isKinematic() && planetTr) {
-    tr.RotateAround(planetTr->position(), Vector3{0, 0, static_cast<float>(rotate_direction)}, rotateSpeed * dt);
-    Vector3 pos = tr.position(), up = tr.up();
-    RaycastHit2D hit = Physics2D::Raycast(pos, up, rayHelperDistance, planetsLayerMask);
+  bool kinematic = heroBody && heroBody->isKinematic();
+  Transform* planet = planetTr.get();
+  if (kinematic && planet) {
+    thisTr->RotateAround(planet->position(), Vector3{0, 0, static_cast<float>(rotate_direction)}, rotateSpeed * dt);
+
+    Vector3 pos = thisTr->position(), up = thisTr->up();
+    RaycastHit2D hit = Physics2D::Raycast({pos.x, pos.y}, {up.x, up.y}, rayHelperDistance, planetsLayerMask);
     hit_points[0] = pos;
     guideOnTarget = static_cast<bool>(hit);
-    hit_points[1] = hit ? Vector3{hit.point.x, hit.point.y, 0} : pos + up * rayHelperDistance;
+    if (hit) {
+      hit_points[1] = {hit.point.x, hit.point.y, 0};
+    } else {
+      hit_points[1] = pos + up * rayHelperDistance;
+    }
     if (lineRenderer) {
       lineRenderer->colorGradient = hit ? GradientTarget : GradientNoTarget;
       lineRenderer->set_enabled(true);
-      hit_points[0].z = hit_points[1].z = 0.125f;
+      for (Vector3& p : hit_points) p.z = kGuideDepth;
       lineRenderer->SetPositions(hit_points, 2);
     }
+
     timer += dt;
-    bool setFade = true;
+    bool show = true;
     if (!fading) {
       if (timer < delayBeforeFade) {
-        setFade = false;
+        show = false;  // fully visible until the delay is over
       } else {
         timer = 0;
         fading = true;
       }
     }
-    if (setFade && guideMaterial_)
-      guideMaterial_->SetFloat(FadeId(), std::clamp(1 - timer / fadeDuration, 0.0f, 1.0f));
-  } else if (body->isKinematic()) {
+    if (show) SetFade(Mathf::Clamp01(1.0f - timer / fadeDuration));
+  } else if (kinematic) {
     guideOnTarget = false;
     if (lineRenderer) lineRenderer->set_enabled(false);
-    Vector3 pos = tr.position(), up = tr.up();
-    body->MovePosition(Vector2(pos + up * shootSpeed * dt));
-  } else {
+    Vector2 next = heroBody->position() + Vector2(thisTr->up()) * (shootSpeed * dt);
+    heroBody->MovePosition(next);
+  } else if (heroBody) {
     guideOnTarget = false;
     if (lineRenderer) lineRenderer->set_enabled(false);
-    float w = body->angularVelocity();
-    if (std::fabs(w) > kMaxSpin) body->set_angularVelocity(kMaxSpin * Mathf::Sign(w));
-    Vector2 v = body->velocity();
-    body->set_velocity({std::clamp(v.x, -kMaxTumbleSpeed, kMaxTumbleSpeed),
-                        std::clamp(v.y, -kMaxTumbleSpeed, kMaxTumbleSpeed)});
+    float spin = heroBody->angularVelocity();
+    if (std::fabs(spin) > kMaxTumbleSpin) heroBody->set_angularVelocity(kMaxTumbleSpin * Mathf::Sign(spin));
+    Vector2 v = heroBody->velocity();
+    heroBody->set_velocity({Mathf::Clamp(v.x, -kMaxTumbleSpeed, kMaxTumbleSpeed),
+                            Mathf::Clamp(v.y, -kMaxTumbleSpeed, kMaxTumbleSpeed)});
+  }
+
+  StepFlames();
+  if (skeletonAnimation) skeletonAnimation->Update(dt);
+  if (!isBlinking) {
+    blinkTimer -= dt;
+    if (blinkTimer <= 0) PlayBlink();
   }
 }
 
 void Player::Shoot() {
-  if (!planetTr) return;
+  if (!is_player_on_planet()) return;
   planetTr.reset();
-  if (backgroundParticles && backgroundParticles->shoot_particle) {
-    ParticleSystem* ps = backgroundParticles->shoot_particle.get();
-    ps->transform().set_position(transform().position());
-    ps->transform().set_localScale({0.5f, 0.5f, 0.5f});
+  if (ParticleSystem* ps = ShootParticle()) {
+    ps->transform().set_position(thisTr->position());
+    ps->transform().set_localScale({kShotBurstScale, kShotBurstScale, kShotBurstScale});
     ps->gameObject().SetActive(true);
     ps->Play();
   }
-  if (soundManager) soundManager->PlayShoot();
-  SetFlames(true);
+  PlayShootSound();
+  ShowFlames(true);
+}
+
+Bounds Player::GetColliderBounds() const { return heroCollider ? heroCollider->bounds() : Bounds{}; }
+
+float Player::RotateSpeedForScale(float s) const {
+  if (s >= 1.0f) return rotate_speed_level_1;
+  if (s >= 0.9f) return rotate_speed_level_2;
+  if (s >= 0.8f) return rotate_speed_level_3;
+  if (s >= 0.6f) return rotate_speed_level_4;
+  if (s >= 0.5f) return rotate_speed_level_5;
+  return rotate_speed_level_1;
 }
 
 void Player::OnCollisionEnter2D(const Collision2D& collision) {
   if (hitted) {
-    KickPlayer();
+    KickPlayer();  // a tumbling hero is knocked anew by every contact
     return;
   }
   GameObject& other = collision.gameObject();
   auto* circle = other.GetComponent<CircleCollider2D>();
   if (!circle) return;
-  SetFlames(false);
-  float s = other.transform().localScale().x;
-  float r = circle->radius();
-  if (s * r <= kObstacleRadius && !other.GetComponent<Planet>()) {
+  ShowFlames(false);
+  float s = other.transform().localScale().x, r = circle->radius();
+  if (s * r <= kObstacleRadius && !IsPlanet(other)) {
     KickPlayer();
-    if (gameController) gameController->GameEnd(true);
+    EndRunByHit();
     return;
   }
-  rotateSpeed = s >= 1.0f   ? rotate_speed_level_1
-                : s >= 0.9f ? rotate_speed_level_2
-                : s >= 0.8f ? rotate_speed_level_3
-                : s >= 0.6f ? rotate_speed_level_4
-                : s >= 0.5f ? rotate_speed_level_5
-                            : rotate_speed_level_1;
-  if (backgroundParticles && backgroundParticles->land_particle) {
-    ParticleSystem* ps = backgroundParticles->land_particle.get();
-    Vector2 p = collision.GetContact(0).point;
-    ps->transform().set_position({p.x, p.y, 0});
+  rotateSpeed = RotateSpeedForScale(s);
+  Land(other, collision.GetContact(0).point);
+}
+
+void Player::Land(GameObject& planet, Vector2 contactPoint) {
+  if (ParticleSystem* ps = LandParticle()) {
+    ps->transform().set_position({contactPoint.x, contactPoint.y, 0});
     ps->gameObject().SetActive(true);
     ps->Play();
   }
-  SetActionText(transform().position());
-  if (cameraController) cameraController->ShakeCamera(0.15f, 0.05f);
-  ++arrive_planet_counter;
+  SetActionText(thisTr->position());
+  if (cameraController) cameraController->ShakeCamera(kLandShakeSeconds, kLandShakeMagnitude);
+  arrive_planet_counter += 1;
   rotate_direction = -rotate_direction;
-  planetTr = &other.transform();
-  // The contact arrives after the step that brought the hero in: stand it just clear of the
-  // surface, or the contact would flicker while it circles and catch it again when it leaves.
-  {
-    Vector2 c = circle->worldCenter(), p = transform().position();
-    Vector2 dir = (p - c).normalized();
-    if (dir.sqrMagnitude() == 0) dir = {0, 1};
-    float rest = circle->worldRadius() + (heroCollider ? heroCollider->worldRadius() : 0.0f) + kStandClear;
-    Vector2 onSurface = c + dir * rest;
-    transform().set_position({onSurface.x, onSurface.y, transform().position().z});
-  }
-  transform().set_eulerAngles({0, 0, -GetAngle(*planetTr, transform())});
+
+  planetTr = &planet.transform();
+  thisTr->set_eulerAngles({0, 0, -GetAngle(planet.transform(), *thisTr)});
+  StandOnRim(planet);  // the flight may have carried the hero a step into the planet
+
   fading = false;
   timer = 0;
-  if (guideMaterial_) guideMaterial_->SetFloat(FadeId(), 1);
+  SetFade(1);
 }
 
-void Player::OnTriggerEnter2D(Collider2D& other) {
-  GameObject& go = other.gameObject();
-  if (go.CompareTag("Bonus")) {
-    go.SetActive(false);
-    if (backgroundParticles && backgroundParticles->bonus_particle) {
-      ParticleSystem* ps = backgroundParticles->bonus_particle.get();
-      ps->transform().set_position(go.transform().position());
-      ps->gameObject().SetActive(true);
-      ps->Play();
-    }
-    if (gameController) gameController->IncreaseCoin();
-  } else if (auto* chunk = go.GetComponent<LevelChunk>()) {
-    if (chunk->EnterTriggerArea) chunk->EnterTriggerArea->set_enabled(false);
-    if (gameController) gameController->SpawnLevel();
-  }
+void Player::StandOnRim(const GameObject& planet) {
+  auto* circle = planet.GetComponent<CircleCollider2D>();
+  if (!circle) return;
+  Vector2 centre = circle->worldCenter();
+  Vector3 up = thisTr->up();
+  float stand = circle->worldRadius() + kStandGap;
+  thisTr->set_position({centre.x + up.x * stand, centre.y + up.y * stand, thisTr->position().z});
 }
 
 void Player::SetActionText(Vector3 newPlanetPosition) {
   float d = newPlanetPosition.y - lastPlanetPosition.y;
-  if (d > 5 && d < 10) {
+  if (d > kGoodJump && d < kExcellentJump) {
     if (gameUI) gameUI->ShowGood();
-  } else if (d > 10) {
+  } else if (d > kExcellentJump) {
     if (gameUI) gameUI->ShowExcellent();
   }
   lastPlanetPosition = newPlanetPosition;
@@ -202,42 +221,72 @@ void Player::SetActionText(Vector3 newPlanetPosition) {
 
 float Player::GetAngle(const Transform& tr1, const Transform& tr2) {
   Vector3 local = tr1.InverseTransformPoint(tr2.position());
-  // Undo the scale so the angle is geometric.
-  Vector3 s = tr1.lossyScale();
-  float lx = s.x != 0 ? local.x * s.x : local.x, ly = s.y != 0 ? local.y * s.y : local.y;
-  return std::atan2(lx, ly) * 57.29578f;
+  return std::atan2(local.x, local.y) * 57.29578f;
+}
+
+void Player::OnTriggerEnter2D(Collider2D& other) {
+  GameObject& go = other.gameObject();
+  if (go.CompareTag("Bonus")) {
+    go.SetActive(false);
+    if (ParticleSystem* ps = BonusParticle()) {
+      ps->transform().set_position(go.transform().position());
+      ps->gameObject().SetActive(true);
+      ps->Play();
+    }
+    CollectCoin();
+    return;
+  }
+  EnterChunkTrigger(go);
 }
 
 void Player::KickPlayer() {
   planetTr.reset();
   hitted = true;
-  Rigidbody2D* body = heroBody.get();
-  if (body) {
-    body->set_bodyType(RigidbodyType2D::Dynamic);
-    body->set_gravityScale(0);
-    float a = Random::Range(-30.0f, 30.0f) * kDeg2Rad;
-    Vector3 up = transform().up();
-    Vector2 dir{up.x * std::cos(a) - up.y * std::sin(a), up.x * std::sin(a) + up.y * std::cos(a)};
-    float strength = Random::Range(10.0f, 14.0f);
-    body->set_velocity({0, 0});
-    body->set_angularVelocity(0);
-    body->AddForce(dir * strength, ForceMode2D::Impulse);
-    body->set_angularVelocity(Random::Range(180.0f, 360.0f));
+  if (heroBody) {
+    heroBody->set_bodyType(RigidbodyType2D::Dynamic);
+    heroBody->set_gravityScale(0);
+    Vector3 dir = RotateZ(thisTr->up(), Random::Range(-kKickSpread, kKickSpread));
+    float strength = Random::Range(kKickMinStrength, kKickMaxStrength);
+    heroBody->set_velocity(Vector2::zero());
+    heroBody->set_angularVelocity(0);
+    heroBody->AddForce(Vector2(dir) * strength, ForceMode2D::Impulse);
+    heroBody->set_angularVelocity(Random::Range(kKickMinSpin, kKickMaxSpin));
   }
-  if (soundManager) soundManager->PlayHitSound();
+  PlayHitSound();
 }
 
 void Player::On_Save_Me() {
-  if (Rigidbody2D* body = heroBody.get()) {
-    body->set_bodyType(RigidbodyType2D::Kinematic);
-    body->set_angularVelocity(0);
-    body->set_velocity({0, 0});
+  if (heroBody) {
+    heroBody->set_bodyType(RigidbodyType2D::Kinematic);
+    heroBody->set_angularVelocity(0);
+    heroBody->set_velocity(Vector2::zero());
   }
   hitted = false;
 }
 
 void Player::SetManualArrivePlanet(Collider2D* random_select) {
-  if (random_select) planetTr = &random_select->transform();
+  planetTr = random_select ? &random_select->transform() : nullptr;
+  if (random_select) StandOnRim(random_select->gameObject());  // feet on the rim, not inside it
+}
+
+void Player::ResetBlinkTimer() {
+  blinkTimer = Random::Range(minBlinkTime, maxBlinkTime);
+  if (skeletonAnimation) skeletonAnimation->SetAnimation(1, idleAnimationName, true);
+}
+
+void Player::PlayBlink() {
+  isBlinking = true;
+  if (!skeletonAnimation) {
+    isBlinking = false;
+    ResetBlinkTimer();
+    return;
+  }
+  Handle<Player> self = this;
+  skeletonAnimation->SetAnimation(1, blinkAnimationName, false)->Complete.AddListener([self] {
+    if (!self) return;
+    self->isBlinking = false;
+    self->ResetBlinkTimer();
+  });
 }
 
 }  // namespace game

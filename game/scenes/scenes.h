@@ -7,9 +7,12 @@
 #include <string_view>
 
 #include "game/scenes/ads_demo.h"
+#include "game/scenes/chunks_demo.h"
 #include "game/scenes/demo_world.h"
 #include "game/scenes/device_demo.h"
 #include "game/scenes/game_scene.h"
+#include "game/scenes/gameui_demo.h"
+#include "game/scenes/hero_demo.h"
 #include "game/scenes/skeleton_demo.h"
 #include "game/scenes/test_scene.h"
 #include "game/scenes/ui_demo.h"
@@ -34,7 +37,10 @@ inline constexpr SceneEntry kScenes[] = {
     {104, "viewkit-demo-2", BuildViewKitDemo2},
     {105, "skeleton-demo", BuildSkeletonDemo},
     {106, "ads-demo", BuildAdsDemo},
+    {110, "chunks-demo", BuildChunksDemo},
     {120, "device-demo", BuildDeviceDemo},
+    {130, "hero-demo", BuildHeroDemo},
+    {131, "gameui-demo", BuildGameUIDemo},
 };
 
 // Build index of the scene named `name` in kScenes; a name not in the list does not compile.

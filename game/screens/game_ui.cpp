@@ -15,6 +15,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/ads/ads_manager.h"
+#include "game/ads/rewarded_ads_handler.h"
 #include "game/persistence/save_manager.h"
 #include "game/screens/game_session.h"
 #include "game/services/vesk_android.h"
@@ -371,16 +373,38 @@ void GameUI::AnimateLabel(Text* label) {
 void GameUI::OnDestroy() { ClearRewardAnalyticsListener(); }
 
 // ---- ads ----
-// Until the ads facade is in the build no rewarded ad is ever available and no screen ad shows.
 
-bool GameUI::RewardAvailable() { return false; }
+bool GameUI::RewardAvailable() {
+  AdsManager* ads = AdsManager::Instance.get();
+  return ads && ads->IsRewardVideoAvailable();
+}
 
-void GameUI::ShowRewarded(std::function<void()> /*onReward*/) {}
+void GameUI::ShowRewarded(std::function<void()> onReward) {
+  AdsManager* ads = AdsManager::Instance.get();
+  if (!ads) return;
+  EventList<> continueReward;
+  continueReward.AddListener(*this, std::move(onReward));  // never called once the scene is gone
+  ads->ShowRewardedVideo(std::move(continueReward));
+}
 
-void GameUI::ShowInterstitial() {}
+void GameUI::ShowInterstitial() {
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitialIfAble();
+}
 
-void GameUI::SetRewardAnalyticsListener(std::function<void()> /*listener*/) { rewardAnalyticsListener_ = 0; }
+void GameUI::SetRewardAnalyticsListener(std::function<void()> listener) {
+  AdsManager* ads = AdsManager::Instance.get();
+  RewardedAdsHandler* rewarded = ads ? ads->GetRewardHandler() : nullptr;
+  if (!rewarded) return;
+  rewarded->OnCompletedRewardAnalyticsCallback.RemoveAllListeners();
+  rewardAnalyticsListener_ = rewarded->OnCompletedRewardAnalyticsCallback.AddListener(*this, std::move(listener));
+}
 
-void GameUI::ClearRewardAnalyticsListener() { rewardAnalyticsListener_ = 0; }
+void GameUI::ClearRewardAnalyticsListener() {
+  if (rewardAnalyticsListener_ == 0) return;
+  AdsManager* ads = AdsManager::Instance.get();
+  if (RewardedAdsHandler* rewarded = ads ? ads->GetRewardHandler() : nullptr)
+    rewarded->OnCompletedRewardAnalyticsCallback.RemoveListener(rewardAnalyticsListener_);
+  rewardAnalyticsListener_ = 0;
+}
 
 }  // namespace game

@@ -119,7 +119,7 @@ class GameUI : public engine::Component {
   void RefreshCoinsLabel();
   // The rewarded and interstitial ads, through the ads facade.
   static bool RewardAvailable();
-  static void ShowRewarded(std::function<void()> onReward);
+  void ShowRewarded(std::function<void()> onReward);
   static void ShowInterstitial();
   // Replaces whatever listens to the rewarded ads' analytics list with `listener`; the id is kept
   // so the scene can take it off the long-lived list when it ends.

@@ -43,7 +43,7 @@ TEST(AutoplayTest, SeveralSeedsPlayRunsAndKeepTheBestScore) {
 }
 
 TEST(AutoplayTest, DrawingOnAndOffPlayTheSameGame) {
-  const std::string args = "--headless --scene game --autoplay --verbose --frames 2400 --seed 5";
+  const std::string args = "--headless --scene game --autoplay --verbose --frames 2400 --seed 2";
   GameRun drawn = RunGame(args);
   GameRun bare = RunGame(args + " --no-draw");
   ASSERT_EQ(drawn.exitCode, 0) << drawn.output;

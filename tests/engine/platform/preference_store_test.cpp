@@ -225,6 +225,7 @@ TEST_F(PreferenceStoreTest, KilledWriterLeavesTheLastSavedValue) {
       close(fds[0]);
       if (!PreferenceStore::Open(path_)) _exit(2);
       int c = PreferenceStore::GetInt("counter", 0);
+      if (write(fds[1], &c, sizeof c) != sizeof c) _exit(3);  // open: the kill clock starts now
       for (;;) {
         ++c;
         PreferenceStore::SetInt("counter", c);
@@ -235,6 +236,9 @@ TEST_F(PreferenceStoreTest, KilledWriterLeavesTheLastSavedValue) {
       }
     }
     close(fds[1]);
+    // Time the kill from the moment the store is open, so a slow machine still kills mid-writes.
+    int opened = 0;
+    ASSERT_EQ(read(fds[0], &opened, sizeof opened), static_cast<ssize_t>(sizeof opened)) << "round " << round;
     usleep(static_cast<useconds_t>(delayUs(rng)));
     kill(pid, SIGKILL);
     int status = 0;

@@ -1,0 +1,195 @@
+// Every committed level chunk is playable: it loads, its bodies are what the hero's rules expect,
+// the first tier starts straight above the hero, every planet leads to a higher one along a clear
+// line in reach of the aim guide (inside the chunk or into any chunk placed above it), and every
+// column of the field meets something inside each chunk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "game/gameplay/level_chunk_data.h"
+#include "game/gameplay/planet.h"
+
+namespace {
+
+using namespace game;
+using engine::Vector2;
+
+// The hero as the chunks are designed for: a collider of radius up to 0.25 (0.2 at least, for
+// the column test), orbiting on the surface; the aim guide is 5 units long.
+constexpr float kHeroRadius = 0.25f;
+constexpr float kSmallestHeroRadius = 0.2f;
+constexpr float kGuideLength = 5.0f;
+constexpr float kMinPlanetWorldRadius = 0.3f;  // the smallest planet of the size table
+
+struct Body {
+  Vector2 c;
+  float r;
+  bool planet;
+};
+
+float WorldRadius(const ChunkPlanet& p) {
+  return Planet::Size(static_cast<Planet::PlanetSize>(p.size))->scale * kBodyColliderRadius;
+}
+
+std::vector<Body> Bodies(const LevelChunkData& chunk, float dy = 0) {
+  std::vector<Body> out;
+  for (const ChunkPlanet& p : chunk.planets) out.push_back({{p.position.x, p.position.y + dy}, WorldRadius(p), true});
+  for (const ChunkObstacle& o : chunk.obstacles)
+    out.push_back({{o.position.x, o.position.y + dy}, o.scale * kBodyColliderRadius, false});
+  return out;
+}
+
+float SegmentDistance(Vector2 a, Vector2 b, Vector2 p) {
+  Vector2 d = b - a;
+  float l2 = d.x * d.x + d.y * d.y;
+  float t = l2 == 0 ? 0 : std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / l2, 0.0f, 1.0f);
+  Vector2 q = a + d * t;
+  return std::hypot(q.x - p.x, q.y - p.y);
+}
+
+// The hero on `a`, fired along the line through both centres, meets `b` first and within the guide.
+bool Reaches(const Body& a, const Body& b, const std::vector<Body>& all) {
+  float gap = std::hypot(b.c.x - a.c.x, b.c.y - a.c.y) - a.r - kHeroRadius - b.r;
+  if (gap > kGuideLength) return false;
+  for (const Body& s : all) {
+    if (&s == &a || &s == &b) continue;
+    if (SegmentDistance(a.c, b.c, s.c) < s.r + kHeroRadius) return false;
+  }
+  return true;
+}
+
+// Planets of `lower` with no higher planet reachable in `lower` plus `upper` placed 10 above.
+std::vector<int> DeadEnds(const LevelChunkData& lower, const LevelChunkData* upper) {
+  std::vector<Body> all = Bodies(lower);
+  if (upper) {
+    auto up = Bodies(*upper, kChunkHeight);
+    all.insert(all.end(), up.begin(), up.end());
+  }
+  std::vector<int> out;
+  for (size_t i = 0; i < lower.planets.size(); ++i) {
+    const Body& a = all[i];
+    bool ok = std::any_of(all.begin(), all.end(),
+                          [&](const Body& b) { return b.planet && b.c.y > a.c.y && Reaches(a, b, all); });
+    if (!ok) out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+class CommittedChunks : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    engine::LogCapture log;
+    tiers_ = LoadLevelChunks(std::string(ORBITCAT_SOURCE_DIR) + "/assets/levels");
+    skipped_ = log.ContainsFragment("[Levels] Skipped");
+  }
+  static std::vector<const LevelChunkData*> All() {
+    std::vector<const LevelChunkData*> out;
+    for (auto& tier : tiers_)
+      for (auto& c : tier) out.push_back(&c);
+    return out;
+  }
+  static inline LevelTiers tiers_;
+  static inline bool skipped_ = false;
+};
+
+TEST_F(CommittedChunks, EveryFileLoadsAndEachTierHasAtLeastSix) {
+  size_t files = 0;
+  for (auto& e : std::filesystem::directory_iterator(std::string(ORBITCAT_SOURCE_DIR) + "/assets/levels"))
+    files += e.path().extension() == ".json";
+  EXPECT_FALSE(skipped_);
+  EXPECT_EQ(All().size(), files);
+  for (int t = 0; t < kLevelTiers; ++t) EXPECT_GE(tiers_[t].size(), 6u) << "tier " << t + 1;
+}
+
+TEST_F(CommittedChunks, BodiesFollowTheHerosRulesAndLeaveRoomToOrbit) {
+  for (const LevelChunkData* c : All()) {
+    auto bodies = Bodies(*c);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      const Body& b = bodies[i];
+      if (b.planet) {
+        EXPECT_GE(b.r, kMinPlanetWorldRadius) << c->name << " planet " << i;
+        EXPECT_LE(std::fabs(b.c.x) + b.r, kFieldHalfWidth + 1e-4f) << c->name << " planet " << i << " leaves the field";
+      } else {
+        EXPECT_LE(b.r, kObstacleMaxWorldRadius) << c->name << " obstacle " << i << " would be landed on";
+      }
+      // An orbiting hero (2 x its radius above the surface) never brushes another body.
+      for (size_t j = i + 1; j < bodies.size(); ++j) {
+        float gap = std::hypot(b.c.x - bodies[j].c.x, b.c.y - bodies[j].c.y) - b.r - bodies[j].r;
+        EXPECT_GE(gap, 2 * kHeroRadius) << c->name << " bodies " << i << " and " << j << " are too close";
+      }
+    }
+    for (size_t i = 0; i < c->coins.size(); ++i)
+      for (const Body& b : bodies)
+        EXPECT_GT(std::hypot(c->coins[i].position.x - b.c.x, c->coins[i].position.y - b.c.y), b.r)
+            << c->name << " coin " << i << " is inside a body";
+    // The trigger spans the field's width, so the hero enters it wherever it climbs.
+    EXPECT_LE(c->triggerCenter.x - c->triggerSize.x / 2, -kFieldHalfWidth - kHeroRadius) << c->name;
+    EXPECT_GE(c->triggerCenter.x + c->triggerSize.x / 2, kFieldHalfWidth + kHeroRadius) << c->name;
+  }
+}
+
+TEST_F(CommittedChunks, DifficultyRisesByTier) {
+  for (int t = 0; t < kLevelTiers; ++t)
+    for (const LevelChunkData& c : tiers_[t]) {
+      if (t == 0) {
+        EXPECT_TRUE(c.obstacles.empty()) << c.name;
+        for (auto& p : c.planets) EXPECT_LE(p.size, 1) << c.name << ": large planets only";
+      }
+      if (t == kLevelTiers - 1) {
+        EXPECT_GE(c.obstacles.size(), 2u) << c.name;
+        EXPECT_LE(c.obstacles.size(), 3u) << c.name;
+        for (auto& p : c.planets) EXPECT_GE(p.size, 3) << c.name << ": small planets only";
+      }
+    }
+}
+
+TEST_F(CommittedChunks, FirstTierStartsStraightAboveTheHero) {
+  // The hero starts at the origin and rises along +y; the first chunk sits at 2.5.
+  for (const LevelChunkData& c : tiers_[0]) {
+    auto lowest = std::min_element(c.planets.begin(), c.planets.end(),
+                                   [](auto& a, auto& b) { return a.position.y < b.position.y; });
+    EXPECT_LE(std::fabs(lowest->position.x), WorldRadius(*lowest) - kHeroRadius) << c.name;
+    for (const Body& b : Bodies(c))
+      if (b.c.y < lowest->position.y)
+        EXPECT_GE(std::fabs(b.c.x), b.r + kHeroRadius) << c.name << ": something below the first planet";
+  }
+}
+
+TEST_F(CommittedChunks, EveryPlanetLeadsHigherInsideAChunkOrIntoAnyChunkAbove) {
+  auto all = All();
+  for (const LevelChunkData* lower : all) {
+    // Top planets may need the next chunk; every other planet climbs inside its own chunk.
+    float top = 0;
+    for (auto& p : lower->planets) top = std::max(top, p.position.y);
+    for (int i : DeadEnds(*lower, nullptr))
+      EXPECT_GT(lower->planets[i].position.y, top - 2.0f) << lower->name << " planet " << i << " is a dead end";
+    // Any chunk may follow (the same tier, the next, or one borrowed from another tier).
+    for (const LevelChunkData* upper : all)
+      for (int i : DeadEnds(*lower, upper))
+        ADD_FAILURE() << lower->name << " planet " << i << " cannot reach higher with " << upper->name << " above";
+  }
+}
+
+TEST_F(CommittedChunks, EveryColumnOfTheFieldMeetsSomethingInEachChunk) {
+  // Hero columns x in [-2.5, 2.5]: the union of body spans widened by the hero covers them all,
+  // so a shot straight up lands or crashes within two chunks.
+  for (const LevelChunkData* c : All()) {
+    std::vector<std::pair<float, float>> spans;
+    for (const Body& b : Bodies(*c)) spans.push_back({b.c.x - b.r - kSmallestHeroRadius, b.c.x + b.r + kSmallestHeroRadius});
+    std::sort(spans.begin(), spans.end());
+    float reach = -kFieldHalfWidth;
+    for (auto [lo, hi] : spans) {
+      if (lo > reach) break;
+      reach = std::max(reach, hi);
+    }
+    EXPECT_GE(reach, kFieldHalfWidth) << c->name << ": the column at x = " << reach << " meets nothing";
+  }
+}
+
+}  // namespace
