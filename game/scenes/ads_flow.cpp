@@ -8,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/utc_clock.h"
-#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -176,8 +175,6 @@ class AdsFlow : public Component {
 }  // namespace
 
 void BuildAdsFlow() {
-  Renderer::Install();  // idempotent; the dev scene may run before main installs it
-  ads::Mediation::Install();
   EventSystem* es = Ui::CreateEventSystem();
   Canvas* canvas = Ui::CreateCanvas("AdsFlowCanvas", 10);
   Transform& root = canvas->transform();
