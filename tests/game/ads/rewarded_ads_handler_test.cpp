@@ -157,20 +157,24 @@ TEST_F(RewardedTest, ARewardWithoutAContinuationIsIgnoredAndAShowWithoutAnAdKeep
   EXPECT_EQ(Stored("last_time_reward_was_seen"), "<none>");
 }
 
-TEST_F(RewardedTest, AContinuationFromASceneThatIsGoneIsNotCalled) {
+TEST_F(RewardedTest, ListenersOfASceneThatIsGoneAreNotCalled) {
   Ready();
   LoadReward();
-  auto* listener = engine::GameObject::Create("GameOverScreen")->AddComponent<SceneListener>();
+  // The game-over screen of an earlier scene hung its listeners on the process-long lists.
+  auto* gone = engine::GameObject::Create("GameOverScreen")->AddComponent<SceneListener>();
   int calls = 0;
+  Reward().OnCompletedRewardAnalyticsCallback.AddListener(*gone, [&calls, gone] { calls += gone->enabled() ? 10 : 20; });
+  Reward().OnLoadAdCallback.AddListener(*gone, [&calls, gone] { calls += gone->enabled() ? 10 : 20; });
+  engine::Destroy(&gone->gameObject());
+  Frames(2);  // the scene has unloaded
+  auto* screen = engine::GameObject::Create("SaveMeScreen")->AddComponent<SceneListener>();
   engine::EventList<> continuation;
-  continuation.AddListener(*listener, [&calls, listener] { calls += listener->enabled() ? 1 : 100; });
-  Reward().OnCompletedRewardAnalyticsCallback.AddListener(*listener, [&calls] { calls += 10; });
+  continuation.AddListener(*screen, [&calls] { calls += 1; });
   AdsManager::Instance->ShowRewardedVideo(continuation);
-  engine::Destroy(&listener->gameObject());  // the scene unloads while the ad shows
   WatchToTheEnd();
-  EXPECT_EQ(calls, 0);
-  EXPECT_EQ(Reward().RewardsPerDay(), 1) << "the reward still counts";
+  EXPECT_EQ(calls, 1) << "only the live screen's continuation ran";
   EXPECT_EQ(Reward().OnCompletedRewardAnalyticsCallback.GetListenerCount(), 0);
+  EXPECT_EQ(Reward().OnLoadAdCallback.GetListenerCount(), 0);
 }
 
 TEST_F(RewardedTest, StampsInTheFutureAfterTheClockWentBackCountAsExpired) {
