@@ -12,6 +12,7 @@
 #include "game/ads/ad_error_helper.h"
 #include "game/ads/ads_fixture.h"
 #include "game/ads/session_tracker.h"
+#include "game/services/vesk_remote_settings.h"
 #include "sdk/admediation/banner_ad.h"
 
 namespace game {
@@ -233,6 +234,30 @@ TEST_F(AdsManagerTest, TheFacadeOwnsItsPartsAndSurvivesASceneChange) {
   Frames(1);
   EXPECT_EQ(AdsManager::Instance.get(), m);
   engine::SceneManager::Reset();
+}
+
+TEST_F(AdsManagerTest, RemoteCapsOfZeroOrBelowActAsOne) {
+  struct Case {
+    int countSoFar;
+    bool allowed;
+  };
+  for (Case c : {Case{0, true}, Case{1, false}}) {
+    PreferenceStore::DeleteAll();
+    for (const char* key : {"interstitial_count_daily", "reward_per_hour"}) PreferenceStore::SetInt(key, c.countSoFar);
+    for (const char* key : {"interstitial_daily_reset", "interstitial_hour_reset", "hourly_reward_time", "daily_reward_time"})
+      StoreTime(key, kWednesday);
+    PreferenceStore::SetInt(InterstitialAdsHandler::seen_first_interstitial, 1);
+    Ready();
+    VeskRemoteSettings::AutoLoad();
+    WriteFile(VeskRemoteSettings::CacheFileName, R"({"max_screen_ads_per_day": 0, "max_reward_ads_per_hour": -3})");
+    VeskRemoteSettings::Get()->LoadCachedSettings();
+    LogCapture log;
+    Screen().cache_interstitial();
+    Reward().cache_reward();
+    EXPECT_EQ(log.Contains("Attempting to load interstitial ad..."), c.allowed) << c.countSoFar << " today";
+    EXPECT_EQ(log.Contains("Trying to load reward ad."), c.allowed) << c.countSoFar << " this hour";
+    EXPECT_EQ(log.Contains("Android Toast Msg: Max daily screen ads reached."), !c.allowed);
+  }
 }
 
 TEST(AdErrorHelperTest, DescriptionsByCode) {
