@@ -56,6 +56,7 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--verbose", "", "turn on the app's info channel"},
     {"--ads-fail", "", "every ad load of the ad-mediation stand-in fails (no fill)"},
     {"--clock", "ISO-8601-UTC", "the UTC clock starts there (e.g. 2026-12-26T09:00:00Z) and runs with the game's real time"},
+    {"--ads-init-fail", "", "the ad-mediation stand-in's initialisation fails (no ads in this run)"},
 };
 
 double ToDouble(const std::string& s, double fallback) {

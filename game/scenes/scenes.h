@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/scenes/ads_demo.h"
+#include "game/scenes/ads_flow.h"
 #include "game/scenes/chunks_demo.h"
 #include "game/scenes/demo_world.h"
 #include "game/scenes/device_demo.h"
@@ -34,6 +35,7 @@ inline constexpr SceneEntry kScenes[] = {
     {104, "viewkit-demo-2", BuildViewKitDemo2},
     {105, "skeleton-demo", BuildSkeletonDemo},
     {106, "ads-demo", BuildAdsDemo},
+    {107, "ads-flow", BuildAdsFlow},
     {110, "chunks-demo", BuildChunksDemo},
     {120, "device-demo", BuildDeviceDemo},
     {130, "hero-demo", BuildHeroDemo},
