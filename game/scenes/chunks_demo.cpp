@@ -59,7 +59,7 @@ void BuildChunksDemo() {
   float y = kFirstChunkY;
   for (size_t t = 0; t < tiers.size(); ++t, y += kChunkHeight) {
     if (tiers[t].empty()) continue;
-    LevelChunk* chunk = tiers[t][static_cast<size_t>(Random::Range(0, static_cast<int>(tiers[t].size())))];
+    LevelChunk* chunk = tiers[t][static_cast<size_t>(Random::Range(0, static_cast<int>(tiers[t].size())))].get();
     chunk->gameObject().SetActive(true);
     chunk->transform().set_position({0, y, 0});
     chunk->OnSpawnChunk();
