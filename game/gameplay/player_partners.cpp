@@ -1,8 +1,10 @@
 // The hero's and the camera's calls into the session controller, the level chunks and the
-// effects. Until those are in the build each call does what a scene without them needs: nothing.
+// effects. Until the controller and the effects are in the build, their calls do nothing.
 #include "engine/core/game_object.h"
 #include "engine/render/particle_system.h"
 #include "game/gameplay/camera_controller.h"
+#include "game/gameplay/level_chunk.h"
+#include "game/gameplay/planet.h"
 #include "game/gameplay/player.h"
 
 namespace game {
@@ -18,8 +20,14 @@ ParticleSystem* Player::BonusParticle() const { return nullptr; }
 void Player::PlayShootSound() {}
 void Player::PlayHitSound() {}
 
-bool Player::IsPlanet(const GameObject& /*go*/) { return false; }
-bool Player::EnterChunkTrigger(GameObject& /*go*/) { return false; }
+bool Player::IsPlanet(const GameObject& go) { return go.GetComponent<Planet>() != nullptr; }
+
+bool Player::EnterChunkTrigger(GameObject& go) {
+  auto* chunk = go.GetComponent<LevelChunk>();
+  if (!chunk) return false;
+  if (chunk->EnterTriggerArea) chunk->EnterTriggerArea->set_enabled(false);
+  return true;
+}
 void Player::CollectCoin() {}
 void Player::EndRunByHit() {}
 

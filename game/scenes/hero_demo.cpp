@@ -17,6 +17,7 @@
 #include "engine/render/texture.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "game/gameplay/camera_controller.h"
+#include "game/gameplay/planet.h"
 #include "game/gameplay/player.h"
 
 namespace game {
@@ -24,7 +25,6 @@ namespace {
 
 using namespace engine;
 
-constexpr int kPlanetsLayer = 8;
 constexpr float kFieldWidth = 5.0f;       // world units across the screen
 constexpr float kPlanetRadius = 0.6f;     // local collider radius of every planet
 constexpr float kDiscShare = 0.75f;       // the round art fills this share of its picture
@@ -86,7 +86,7 @@ class HeroDemoDriver : public Component {
     Rect view = cam->viewRect();
     Collider2D* lowest = nullptr;
     for (Collider2D* c : Physics2D::OverlapBoxAll(view.center(), {view.width, view.height}, 0,
-                                                  LayerMask::GetMask({"Planets"})))
+                                                  LayerMask::GetMask({kPlanetsLayerName})))
       if (!lowest || c->bounds().center.y < lowest->bounds().center.y) lowest = c;
     if (!lowest) return;
     hero->On_Save_Me();
@@ -105,7 +105,8 @@ class HeroDemoDriver : public Component {
 void BuildHeroDemo() {
   Renderer::Install();
   Physics2D::Install();
-  LayerMask::SetLayerName(kPlanetsLayer, "Planets");
+  LayerMask::SetLayerName(kPlanetsLayer, kPlanetsLayerName);
+  LayerMask::SetLayerName(kObstaclesLayer, kObstaclesLayerName);
 
   // Camera, with the rink: the 5-unit-wide field of a portrait screen.
   auto* camGo = GameObject::Create("Main Camera");
@@ -130,17 +131,21 @@ void BuildHeroDemo() {
   bg->transform().set_localPosition({0, 0, 20});
 
   // A column of planets, the first straight above the start, and one small asteroid.
-  struct Def { const char* name; const char* sprite; float scale; Vector2 pos; };
+  using Size = Planet::PlanetSize;
+  struct Def { Size size; const char* sprite; Vector2 pos; };
   const Def planets[] = {
-      {"Planet_1", "sprites/planet_1.png", 1.0f, {0, 0}},
-      {"Planet_2", "sprites/planet_2.png", 0.9f, {-1.2f, 3.2f}},
-      {"Planet_3", "sprites/planet_3.png", 0.8f, {1.1f, 5.6f}},
-      {"Planet_4", "sprites/planet_4.png", 0.6f, {-0.6f, 8.4f}},
-      {"Planet_1", "sprites/planet_1.png", 1.0f, {0.8f, 11.5f}},
-      {"Planet_2", "sprites/planet_2.png", 0.9f, {-1.0f, 15.0f}},
+      {Size::Level_1, "sprites/planet_1.png", {0, 0}},       {Size::Level_2, "sprites/planet_2.png", {-1.2f, 3.2f}},
+      {Size::Level_3, "sprites/planet_3.png", {1.1f, 5.6f}}, {Size::Level_4, "sprites/planet_4.png", {-0.6f, 8.4f}},
+      {Size::Level_5, "sprites/planet_5.png", {0.8f, 11.5f}}, {Size::Level_2, "sprites/planet_2.png", {-1.0f, 15.0f}},
   };
-  for (const Def& d : planets) MakeRound(d.name, d.sprite, d.pos, d.scale, kPlanetsLayer);
-  MakeRound("Asteroid", "sprites/asteroid.png", {1.6f, 2.2f}, 0.4f, 0);
+  for (const Def& d : planets) {
+    GameObject* go = MakeRound("Planet", d.sprite, d.pos, 1.0f, kPlanetsLayer);
+    auto* planet = go->AddComponent<Planet>();
+    planet->spriteRenderer = go->GetComponent<SpriteRenderer>();
+    planet->planet_size = d.size;
+    planet->ApplySize();
+  }
+  MakeRound("Asteroid", "sprites/asteroid.png", {1.6f, 2.2f}, 0.4f, kObstaclesLayer);
 
   // The hero.
   auto* heroGo = GameObject::Create("Player");
@@ -164,7 +169,7 @@ void BuildHeroDemo() {
   auto* hero = heroGo->AddComponent<Player>();
   hero->skeletonAnimation = skeleton;
   hero->lineRenderer = line;
-  hero->planetsLayerMask = LayerMask::GetMask({"Planets"});
+  hero->planetsLayerMask = LayerMask::GetMask({kPlanetsLayerName});
   hero->GradientTarget = GuideGradient(Color::FromBytes(255, 214, 90), Color::FromBytes(255, 120, 60));
   hero->GradientNoTarget = GuideGradient(Color::white(), Color::FromBytes(150, 170, 255));
   follow->player = &heroGo->transform();

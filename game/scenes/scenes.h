@@ -11,6 +11,7 @@
 #include "game/scenes/chunks_demo.h"
 #include "game/scenes/demo_world.h"
 #include "game/scenes/device_demo.h"
+#include "game/scenes/gameui_demo.h"
 #include "game/scenes/hero_demo.h"
 #include "game/scenes/skeleton_demo.h"
 #include "game/scenes/test_scene.h"
@@ -39,6 +40,7 @@ inline constexpr SceneEntry kScenes[] = {
     {110, "chunks-demo", BuildChunksDemo},
     {120, "device-demo", BuildDeviceDemo},
     {130, "hero-demo", BuildHeroDemo},
+    {131, "gameui-demo", BuildGameUIDemo},
 };
 
 // Build index of the scene named `name` in kScenes; a name not in the list does not compile.

@@ -1,6 +1,10 @@
 #include <cmath>
 
 #include "engine/render/material.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/planet.h"
+#include "game/scenes/game_ui_builder.h"
+#include "game/screens/game_ui.h"
 #include "gameplay_fixture.h"
 
 using namespace engine;
@@ -59,20 +63,23 @@ TEST_F(GameplayTest, SuccessiveLandingsCircleInOppositeDirectionsFirstClockwise)
 TEST_F(GameplayTest, SmallRoundBodiesAreObstaclesLargerOnesAreLandedOnWithTheirSpeed) {
   struct Case {
     float scale, radius;
+    bool planet;  // carries a Planet component
     bool obstacle;
     float speed;  // expected orbit speed when landed on
   };
   const Case cases[] = {
-      {0.4f, 0.6f, true, 0},      // world radius 0.24
-      {0.5f, 0.6f, true, 0},      // 0.30
-      {0.6f, 0.6f, false, 250},   // 0.36: level 4
-      {0.55f, 0.6f, false, 275},  // 0.33: level 5
-      {0.4f, 1.0f, false, 150},   // 0.40, but a scale below every size class: level 1
+      {0.4f, 0.6f, false, true, 0},      // world radius 0.24
+      {0.5f, 0.6f, false, true, 0},      // 0.30
+      {0.5f, 0.6f, true, false, 275},    // 0.30, but a planet is never an obstacle
+      {0.6f, 0.6f, false, false, 250},   // 0.36: level 4
+      {0.55f, 0.6f, false, false, 275},  // 0.33: level 5
+      {0.4f, 1.0f, false, false, 150},   // 0.40, but a scale below every size class: level 1
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " radius " << c.radius);
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " radius " << c.radius << " planet " << c.planet);
     SetUp();
-    Round({0, 0}, c.scale, c.radius);
+    CircleCollider2D* round = Round({0, 0}, c.scale, c.radius);
+    if (c.planet) round->gameObject().AddComponent<game::Planet>();
     Player* hero = Hero({0, -1.5f});
     ASSERT_TRUE(FramesUntil([&] { return hero->is_player_on_planet() || hero->hitted; }));
     EXPECT_EQ(hero->hitted, c.obstacle);
@@ -152,4 +159,28 @@ TEST_F(GameplayTest, AKnockedOffHeroStandsOnAPlanetAgainAfterAContinue) {
   Frames(30);
   EXPECT_TRUE(hero->is_player_on_planet());
   EXPECT_NEAR(Vector2::Distance(hero->transform().position(), {2, 0}), 0.6f + Player::kStandGap, 1e-3f);
+}
+
+TEST_F(GameplayTest, LongJumpsArePraisedByTheHeightGainedSinceTheLastLanding) {
+  game::GameUI* ui = game::BuildGameUI(nullptr);
+  ui->OnStart();
+  Player* hero = Hero({0, 0});
+  hero->gameUI = ui;
+  struct Case {
+    float gain;
+    bool good, excellent;
+  };
+  const Case cases[] = {{5.0f, false, false}, {5.1f, true, false}, {9.9f, true, false},
+                        {10.0f, false, false}, {10.1f, false, true}, {-7.0f, false, false}};
+  float y = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "gain " << c.gain);
+    ui->label_Good->gameObject().SetActive(false);
+    ui->label_Excellent->gameObject().SetActive(false);
+    hero->SetActionText({0, y + c.gain, 0});
+    y += c.gain;
+    EXPECT_EQ(ui->label_Good->gameObject().activeSelf(), c.good);
+    EXPECT_EQ(ui->label_Excellent->gameObject().activeSelf(), c.excellent);
+    EXPECT_FLOAT_EQ(hero->lastPlanetPosition.y, y);
+  }
 }
