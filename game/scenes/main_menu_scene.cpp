@@ -47,7 +47,6 @@ const Color kTitleColor = Color::FromBytes(255, 214, 90);
 const Color kLabelColor = Color::FromBytes(236, 240, 255);
 const Color kDimColor = Color{1, 1, 1, 0.7f};
 const Color kPlayColor = Color::FromBytes(255, 170, 60);
-const Color kIconButtonColor = Color::FromBytes(92, 112, 200);
 const Color kDialogColor = Color::FromBytes(40, 48, 104);
 const Color kQuitColor = Color::FromBytes(220, 80, 80);
 
@@ -146,7 +145,7 @@ void BuildQuitPanel(MainMenu& menu, Transform& canvas) {
   Ui::CreateText("Question", b, {.position = {0, 150}, .size = {820, 200}},
                  {.text = "Quit the game?", .fontSize = 80, .color = kLabelColor, .font = kBold});
   menu.quit_menu_quit_game_btn = TextButton("QuitGame", b, {-200, -140}, {340, 160}, "QUIT", kQuitColor);
-  menu.quit_menu_close_view_btn = TextButton("CloseQuit", b, {200, -140}, {340, 160}, "STAY", kIconButtonColor);
+  menu.quit_menu_close_view_btn = TextButton("CloseQuit", b, {200, -140}, {340, 160}, "STAY", Color::white());
   // Staying is the safe choice, so a stray press of the remote does not quit.
   view->SelectedOnShow = &menu.quit_menu_close_view_btn->gameObject();
   menu.quit_game_view = view;
@@ -161,7 +160,7 @@ void BuildSkinsPanel(MainMenu& menu, Transform& canvas) {
   Ui::CreateImage("FishIcon", p, {.anchor = {0.5f, 1}, .position = {-70, -350}, .size = {72, 72}},
                   {.sprite = "ui/fish_icon.png", .raycastTarget = false});
   menu.skin_shop_label_fish_coin = Ui::CreateText(
-      "ShopFishCoins", p, {.anchor = {0.5f, 1}, .position = {150, -350}, .size = {260, 100}, .pivot = {0.5f, 0.5f}},
+      "ShopFishCoins", p, {.anchor = {0.5f, 1}, .position = {110, -350}, .size = {260, 100}, .pivot = {0.5f, 0.5f}},
       {.text = "", .fontSize = 72, .color = kLabelColor, .alignment = TextAnchor::MiddleLeft, .font = kBold});
   menu.label_skin_name = Label("SkinName", p, {.anchor = {0.5f, 1}, .position = {0, -470}, .size = {800, 110}}, 84,
                                kLabelColor);
