@@ -5,7 +5,6 @@
 
 namespace game {
 
-
 void BuildMainMenu();
 
 }  // namespace game
