@@ -27,9 +27,8 @@
 #include "game/screens/music_manager.h"
 #include "game/screens/settings.h"
 #include "game/transitionkit/transition_kit.h"
-#include "game/uianimator/reticle_resources.h"
-#include "game/uianimator/ui_select_reticle.h"
 #include "game/uianimator/ui_view.h"
+#include "game/uianimator/view_kit_fixture.h"
 #include "sdk/android/device_profile.h"
 #include "sdk/android/toast_overlay.h"
 
@@ -40,29 +39,22 @@ using engine::PreferenceStore;
 using sdk::android::ToastOverlay;
 using vesk::games::uianimator::runtime::VisibilityState;
 
-constexpr double kDt = 1.0 / 60.0;
 constexpr const char* kFirstStoredText =
     R"({"highScore":0,"coins":0,"tutorialCompleted":false,"current_skin":"tom","unlockedSkins":["tom"]})";
 const std::vector<std::string> kSkins = {"tom", "luna", "shadow", "snow", "ginger", "cosmo"};
 
-class MainMenuTest : public testing::Test {
+class MainMenuTest : public vesk::games::uianimator::runtime::ViewKitTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!engine::Window::isOpen()) engine::Window::Open({.headless = true});
-  }
   void SetUp() override {
-    Reset();
+    ViewKitTest::SetUp();
+    ResetServices();
     sdk::android::SetProfile(*sdk::android::ProfileNamed("phone"));
   }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    engine::Loop::ResetForTests();
-    engine::SceneManager::Reset();
-    engine::Resources::Clear();
-    engine::Input::Install();
-    engine::Input::Reset();
-    engine::Tweens::Install();
-    engine::Tweens::ResetForTests();
+  void TearDown() override {
+    ViewKitTest::TearDown();
+    ResetServices();
+  }
+  static void ResetServices() {
     PreferenceStore::DeleteAll();
     ToastOverlay::Clear();
     SaveManager::Instance.reset();
@@ -75,8 +67,6 @@ class MainMenuTest : public testing::Test {
   // scene and runs its opening.
   MainMenu* Open(const std::string& stored = "", bool withMusic = true) {
     if (!stored.empty()) PreferenceStore::SetString("save_data", stored);
-    vesk::games::uianimator::runtime::UISelectReticle::Setup();
-    vesk::games::uianimator::runtime::RegisterReticleResources();
     SaveManager::AutoInit();
     Settings::AutoInit();
     vesk::games::transitionkit::TransitionKit::AutoInit();
@@ -88,9 +78,6 @@ class MainMenuTest : public testing::Test {
     menu = engine::GameObject::Find("MainMenu")->GetComponent<MainMenu>();
     Seconds(0.5);
     return menu;
-  }
-  static void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s / kDt + 0.5); ++i) engine::Loop::Frame(kDt);
   }
   static void Press(SDL_Keycode key) {
     engine::Input::InjectKey(key, true);
@@ -137,7 +124,7 @@ TEST_F(MainMenuTest, StoredRecordIsShownAndAWornLockedSkinFallsBackToAnOwnedOne)
   EXPECT_EQ(Worn(), "snow");
   EXPECT_EQ(menu->label_best_score->text, "42");
   EXPECT_EQ(menu->label_fish_coins->text, "7");
-  Reset();
+  TearDown();
   SetUp();
   Open(R"({"highScore":0,"coins":0,"tutorialCompleted":false,"current_skin":"cosmo","unlockedSkins":["tom"]})");
   EXPECT_EQ(Record().current_skin, "tom");
@@ -165,7 +152,7 @@ TEST_F(MainMenuTest, SelectingInTheShop) {
   };
   for (const ShopCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.coins) + (c.owned ? " coins, owned skin" : " coins, locked skin"));
-    Reset();
+    TearDown();
     SetUp();
     std::string owned = c.owned ? R"(["tom","luna"])" : R"(["tom"])";
     Open(R"({"highScore":0,"coins":)" + std::to_string(c.coins) +
