@@ -3,6 +3,7 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/persistence/save_manager.h"
 #include "game/scenes/main_menu_scene.h"
@@ -27,6 +29,7 @@
 #include "game/screens/music_manager.h"
 #include "game/screens/settings.h"
 #include "game/transitionkit/transition_kit.h"
+#include "game/uianimator/ui_select_reticle.h"
 #include "game/uianimator/ui_view.h"
 #include "game/uianimator/view_kit_fixture.h"
 #include "sdk/android/device_profile.h"
@@ -241,6 +244,35 @@ TEST_F(MainMenuTest, BackGoesFromEachPanelToItsParent) {
     Press(back);
     EXPECT_EQ(Panel(), "main");
   }
+}
+
+TEST_F(MainMenuTest, ArrowsReachEveryControlOfEveryPanel) {
+  Open();
+  using engine::NavDirection;
+  auto reachable = [](engine::Selectable* from) {
+    std::vector<engine::Selectable*> seen = {from};
+    for (size_t i = 0; i < seen.size(); ++i)
+      for (NavDirection d : {NavDirection::Up, NavDirection::Down, NavDirection::Left, NavDirection::Right})
+        if (engine::Selectable* next = seen[i]->FindSelectableOnNavigate(d);
+            next && std::find(seen.begin(), seen.end(), next) == seen.end())
+          seen.push_back(next);
+    return seen.size();
+  };
+  auto check = [&](MainMenu::UIView* view, const char* name) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Panel(), name);
+    auto* first = view->SelectedOnShow->GetComponent<engine::Selectable>();
+    EXPECT_EQ(Selected(), view->SelectedOnShow.get()) << "the selection starts on the panel's first control";
+    auto* reticle = vesk::games::uianimator::runtime::UISelectReticle::Instance();
+    EXPECT_EQ(reticle->transform().parent(), &view->SelectedOnShow->transform()) << "and the reticle sits on it";
+    EXPECT_EQ(reachable(first), view->SelectableChilds.size());
+  };
+  check(menu->Main_menu_view, "main");
+  OpenShop();
+  check(menu->skins_view, "skins");
+  Press(SDLK_ESCAPE);
+  Press(SDLK_ESCAPE);
+  check(menu->quit_game_view, "quit");
 }
 
 TEST_F(MainMenuTest, SoundToggleStoresTheSettingSwapsTheImageAndSilencesTheMusic) {
