@@ -44,7 +44,7 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--fixed-dt", "S", "seconds per frame in headless runs (default 1/60)", Kind::Number, 0.001, 1},
     {"--seed", "N", "seed of every random draw (default 1)", Kind::Integer, 0, 4294967295.0},
     {"--screenshot", "FILE", "write a PNG of the last frame (use with --frames)"},
-    {"--scene", "NAME", "start in the named scene (dev scenes) instead of the splash"},
+    {"--scene", "NAME", "start in the named scene (menu, dev scenes) instead of the splash"},
     {"--input", "FILE", "replay scripted input events by frame number"},
     {"--data-dir", "DIR", "keep preferences, caches and the log in DIR"},
     {"--device", "PROFILE", "device the Android bridge reports: phone (default), tv, amazon-tv, editor"},

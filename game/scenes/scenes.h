@@ -13,6 +13,7 @@
 #include "game/scenes/device_demo.h"
 #include "game/scenes/gameui_demo.h"
 #include "game/scenes/hero_demo.h"
+#include "game/scenes/main_menu_scene.h"
 #include "game/scenes/skeleton_demo.h"
 #include "game/scenes/test_scene.h"
 #include "game/scenes/ui_demo.h"
@@ -29,6 +30,7 @@ struct SceneEntry {
 inline constexpr SceneEntry kScenes[] = {
     // Until the splash, menu and game scenes exist, scene 0 is the test scene.
     {0, "Test", BuildTestScene},
+    {1, "menu", BuildMainMenu},
     {100, "test", BuildTestScene},
     {101, "demo-world", BuildDemoWorld},
     {102, "ui-demo", BuildUiDemoScene},
