@@ -11,7 +11,9 @@
 #include "game/scenes/demo_world.h"
 #include "game/scenes/device_demo.h"
 #include "game/scenes/hero_demo.h"
+#include "game/scenes/menu_placeholder.h"
 #include "game/scenes/skeleton_demo.h"
+#include "game/scenes/splash_scene.h"
 #include "game/scenes/test_scene.h"
 #include "game/scenes/ui_demo.h"
 #include "game/scenes/viewkit_demo.h"
@@ -25,8 +27,9 @@ struct SceneEntry {
 };
 
 inline constexpr SceneEntry kScenes[] = {
-    // Until the splash, menu and game scenes exist, scene 0 is the test scene.
-    {0, "Test", BuildTestScene},
+    {0, "splash", BuildSplashScene},
+    // Until the main menu exists, scene 1 is a placeholder that says so.
+    {1, "menu", BuildMenuPlaceholder},
     {100, "test", BuildTestScene},
     {101, "demo-world", BuildDemoWorld},
     {102, "ui-demo", BuildUiDemoScene},
