@@ -3,16 +3,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
-#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "game/scenes/screen_kit.h"
 #include "game/transitionkit/transition_kit.h"
-#include "game/uianimator/select_indicator_helper.h"
 #include "game/uianimator/ui_view.h"
 
 namespace game {
@@ -21,7 +18,6 @@ namespace {
 using namespace engine;
 using vesk::games::transitionkit::TransitionKit;
 using vesk::games::uianimator::runtime::OnStart;
-using vesk::games::uianimator::runtime::SelectIndicatorHelper;
 using vesk::games::uianimator::runtime::UIView;
 
 constexpr int kSplashScene = 0;
@@ -50,24 +46,17 @@ class MenuPlaceholder : public Component {
 };
 
 Button* MakeButton(const std::string& name, Transform& parent, Vector2 position, const std::string& label) {
-  Button* b = Ui::CreateButton(name, parent, {.position = position, .size = {660, 160}}, {.label = label, .fontSize = 52});
-  b->gameObject().AddComponent<SelectIndicatorHelper>();
-  return b;
+  return CreateReticleButton(name, parent, {.position = position, .size = {660, 160}}, {.label = label, .fontSize = 52});
 }
 
 }  // namespace
 
 void BuildMenuPlaceholder() {
-  Renderer::Install();  // idempotent; tests may build the scene before main installs it
-  Ui::CreateEventSystem();
-  Canvas* canvas = Ui::CreateCanvas("MenuPlaceholderCanvas", 10);
+  Canvas* canvas = CreateScreenCanvas("MenuPlaceholderCanvas");
   Transform& root = canvas->transform();
-  Ui::CreateImage("Background", root, {.stretch = true}, {.sprite = "sprites/background.png", .raycastTarget = false});
   Image* panelImage = Ui::CreateImage("Panel", root, {.position = {0, 0}, .size = {800, 1260}},
                                       {.sprite = "ui/panel_tall.png"});
-  panelImage->gameObject().AddComponent<CanvasGroup>();
-  auto* view = panelImage->gameObject().AddComponent<UIView>();
-  view->OnStart = OnStart::InstantShow;
+  UIView* view = AddPanelView(panelImage->gameObject(), OnStart::InstantShow);
   Transform& panel = panelImage->transform();
   Ui::CreateText("Title", panel, {.position = {0, 420}, .size = {720, 110}},
                  {.text = "MAIN MENU", .fontSize = 84, .color = Color::FromBytes(255, 214, 90)});

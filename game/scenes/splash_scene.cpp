@@ -3,17 +3,14 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "game/scenes/screen_kit.h"
 #include "game/screens/splash.h"
-#include "game/uianimator/select_indicator_helper.h"
 #include "game/uianimator/ui_view.h"
 
 namespace game {
@@ -21,7 +18,6 @@ namespace {
 
 using namespace engine;
 using vesk::games::uianimator::runtime::OnStart;
-using vesk::games::uianimator::runtime::SelectIndicatorHelper;
 using vesk::games::uianimator::runtime::UIView;
 
 // Panel animations (seconds).
@@ -38,16 +34,13 @@ const Color kLinkText = Color::FromBytes(170, 200, 255);
 
 // A button with an icon in its middle (the age buttons).
 Button* IconButton(const std::string& name, Transform& parent, Vector2 position, const std::string& icon) {
-  Button* b = Ui::CreateButton(name, parent, {.position = position, .size = {170, 150}}, {});
+  Button* b = CreateReticleButton(name, parent, {.position = position, .size = {170, 150}}, {});
   Ui::CreateImage("Icon", b->transform(), {.size = {96, 96}}, {.sprite = icon, .raycastTarget = false});
-  b->gameObject().AddComponent<SelectIndicatorHelper>();
   return b;
 }
 
 Button* TextButton(const std::string& name, Transform& parent, Vector2 position, Vector2 size, UiButtonDef def) {
-  Button* b = Ui::CreateButton(name, parent, {.position = position, .size = size}, def);
-  b->gameObject().AddComponent<SelectIndicatorHelper>();
-  return b;
+  return CreateReticleButton(name, parent, {.position = position, .size = size}, def);
 }
 
 // The two document links: dark insets with light text.
@@ -55,28 +48,18 @@ UiButtonDef Link(const std::string& label) {
   return {.sprite = "ui/panel.png", .color = kLinkFill, .label = label, .fontSize = 46, .labelColor = kLinkText};
 }
 
-// A panel the view kit animates: group alpha and a view on the same object.
-UIView* AddView(GameObject& go) {
-  go.AddComponent<CanvasGroup>();
-  auto* view = go.AddComponent<UIView>();
-  view->OnStart = OnStart::DoNothing;  // the splash shows and hides its panels itself
-  return view;
-}
-
 }  // namespace
 
 void BuildSplashScene() {
-  Renderer::Install();  // idempotent; tests may build the scene before main installs it
-  Ui::CreateEventSystem();
-  Canvas* canvas = Ui::CreateCanvas("SplashCanvas", 10);
+  Canvas* canvas = CreateScreenCanvas("SplashCanvas");
   Transform& root = canvas->transform();
-  Ui::CreateImage("Background", root, {.stretch = true}, {.sprite = "sprites/background.png", .raycastTarget = false});
   auto* splash = canvas->gameObject().AddComponent<Splash>();
 
   // The privacy panel.
   Image* privacyImage = Ui::CreateImage("PrivacyPanel", root, {.position = {0, -20}, .size = {940, 1480}},
                                         {.sprite = "ui/panel_tall.png"});
-  UIView* privacy = AddView(privacyImage->gameObject());
+  // The splash shows and hides its panels itself.
+  UIView* privacy = AddPanelView(privacyImage->gameObject(), OnStart::DoNothing);
   privacy->ShowFade = {.Enable = true, .Duration = kPrivacyShowFadeSeconds, .FadeEnd = 1};
   privacy->HideFade = {.Enable = true, .Duration = kPrivacyHideFadeSeconds, .FadeEnd = 0};
   Transform& panel = privacy->transform();
@@ -101,7 +84,7 @@ void BuildSplashScene() {
 
   // The logo panel, shown for a moment after agreeing.
   RectTransform* logoRect = Ui::CreateRect("LogoPanel", root, {.stretch = true});
-  UIView* logo = AddView(logoRect->gameObject());
+  UIView* logo = AddPanelView(logoRect->gameObject(), OnStart::DoNothing);
   logo->ShowFade = {.Enable = true, .Duration = kLogoShowFadeSeconds, .FadeEnd = 1};
   logo->ShowScale = {.Enable = true, .Duration = kLogoShowScaleSeconds, .StartScale = {kLogoStartScale, kLogoStartScale},
                      .EndScale = {1, 1}};
