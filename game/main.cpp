@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     UtcClock::StartAt(*start);
-    Debug::Log("Clock starts at " + UtcClock::Now().ToRoundTripString());
+    Debug::Log("Clock starts at " + start->ToRoundTripString());
   }
 
   if (!Window::Open(WindowDef{.headless = headless})) return 1;

@@ -15,6 +15,7 @@
 #include "game/scenes/hero_demo.h"
 #include "game/scenes/main_menu_scene.h"
 #include "game/scenes/skeleton_demo.h"
+#include "game/scenes/splash_scene.h"
 #include "game/scenes/test_scene.h"
 #include "game/scenes/ui_demo.h"
 #include "game/scenes/viewkit_demo.h"
@@ -28,8 +29,7 @@ struct SceneEntry {
 };
 
 inline constexpr SceneEntry kScenes[] = {
-    // Until the splash, menu and game scenes exist, scene 0 is the test scene.
-    {0, "Test", BuildTestScene},
+    {0, "splash", BuildSplashScene},
     {1, "menu", BuildMainMenu},
     {100, "test", BuildTestScene},
     {101, "demo-world", BuildDemoWorld},
