@@ -44,7 +44,7 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--fixed-dt", "S", "seconds per frame in headless runs (default 1/60)", Kind::Number, 0.001, 1},
     {"--seed", "N", "seed of every random draw (default 1)", Kind::Integer, 0, 4294967295.0},
     {"--screenshot", "FILE", "write a PNG of the last frame (use with --frames)"},
-    {"--scene", "NAME", "start in the named scene (dev scenes) instead of the splash"},
+    {"--scene", "NAME", "start in the named scene (menu, dev scenes) instead of the splash"},
     {"--input", "FILE", "replay scripted input events by frame number"},
     {"--data-dir", "DIR", "keep preferences, caches and the log in DIR"},
     {"--device", "PROFILE", "device the Android bridge reports: phone (default), tv, amazon-tv, editor"},
@@ -56,6 +56,7 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--verbose", "", "turn on the app's info channel"},
     {"--ads-fail", "", "every ad load of the ad-mediation stand-in fails (no fill)"},
     {"--clock", "ISO-8601-UTC", "the UTC clock starts there (e.g. 2026-12-26T09:00:00Z) and runs with the game's real time"},
+    {"--ads-init-fail", "", "the ad-mediation stand-in's initialisation fails (no ads in this run)"},
     {"--autoplay", "", "an automatic player plays the game scene (deterministic under --seed)"},
     {"--no-draw", "", "run the simulation without drawing (the --screenshot frame still draws)"},
 };
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     UtcClock::StartAt(*start);
-    Debug::Log("Clock starts at " + UtcClock::Now().ToRoundTripString());
+    Debug::Log("Clock starts at " + start->ToRoundTripString());
   }
 
   if (!Window::Open(WindowDef{.headless = headless})) return 1;

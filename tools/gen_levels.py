@@ -49,7 +49,7 @@ CHUNK_HEIGHT = 10.0
 FIELD_HALF = 2.5
 GUIDE = 5.0              # aim-guide length: a target must lie within it
 HERO_R = 0.25            # hero collider radius assumed for clearance (orbit and flight)
-HERO_R_COVER = 0.2       # smallest hero assumed for the column test
+HERO_R_COVER = 0.15      # smallest hero assumed for the column test
 ORBIT_GAP = 2 * HERO_R + 0.1   # planet surfaces at least this far apart
 OBSTACLE_GAP = 2 * HERO_R + 0.2
 COLLIDER_R = 0.6
@@ -161,20 +161,31 @@ def candidate(rng, tier):
     n = rng.randint(*t["planets"])
     y0 = rng.uniform(*t["y0"])
     top = rng.uniform(*TOP_Y)
-    planets = []
-    side = rng.choice([-1, 1])
-    for i in range(n):
-        size = rng.choice(t["sizes"])
-        r = COLLIDER_R * SCALES[size]
-        y = y0 + (top - y0) * i / (n - 1) + (rng.uniform(-0.25, 0.25) if 0 < i < n - 1 else 0)
-        if tier == 1 and i == 0:
-            x = 0.0
+    sizes = [rng.choice(t["sizes"]) for _ in range(n)]
+    # Columns across the field, edge ones hugging the edges so every hero column meets a
+    # planet; then a shuffled order up the chunk, so the path zig-zags.
+    order = list(range(n))
+    rng.shuffle(order)
+    if tier == 1:
+        # The lowest planet takes the middle column, straight above the start.
+        mid = order.index(n // 2)
+        order[0], order[mid] = order[mid], order[0]
+    xs = [0.0] * n
+    for i, col in enumerate(order):
+        r = COLLIDER_R * SCALES[sizes[i]]
+        if col == 0:
+            x = -(FIELD_HALF - r - rng.uniform(0, 0.1))
+        elif col == n - 1:
+            x = FIELD_HALF - r - rng.uniform(0, 0.1)
         else:
-            # Zig-zag across the field so the columns are covered.
-            lim = FIELD_HALF - r
-            x = side * rng.uniform(0.35 * lim, lim)
-            side = -side
-        planets.append({"size": size, "x": r2(x), "y": r2(y)})
+            x = -FIELD_HALF + 2 * FIELD_HALF * col / (n - 1) + rng.uniform(-0.15, 0.15)
+        xs[i] = x
+    if tier == 1:
+        xs[0] = 0.0
+    planets = []
+    for i in range(n):
+        y = y0 + (top - y0) * i / (n - 1) + (rng.uniform(-0.25, 0.25) if 0 < i < n - 1 else 0)
+        planets.append({"size": sizes[i], "x": r2(xs[i]), "y": r2(y)})
     obstacles = []
     for _ in range(rng.randint(*t["obstacles"])):
         scale = r2(rng.uniform(0.4, 0.5))

@@ -31,25 +31,28 @@ SLICES = {}
 
 # ----------------------------------------------------------------- panel and buttons
 
-def render_panel():
-    S = 128
-    c = Canvas(S, S)
-    shape = lambda X, Y: rbox(X, Y, 64, 62, 58, 56, 30)
+def render_panel(W=128, H=128, name="panel.png"):
+    """The rounded panel; panel.png is 128x128 for 9-slicing, bigger sizes are drawn whole so a
+    panel shown 1:1 keeps crisp corners and borders."""
+    cx, cy = W / 2, H / 2 - 2
+    c = Canvas(W, H)
+    shape = lambda X, Y: rbox(X, Y, cx, cy, W / 2 - 6, H / 2 - 8, 30)
     # soft shadow under the panel, kept inside the image
-    sh = rbox(c.X, c.Y, 64, 66, 58, 56, 30)
+    sh = rbox(c.X, c.Y, cx, cy + 4, W / 2 - 6, H / 2 - 8, 30)
     c.paint(np.exp(-np.maximum(sh, 0) / 2.5) * 0.5 * (sh < 4), INK)
     d = shape(c.X, c.Y)
     c.fill(d, INK)
-    t = np.clip((c.Y - 8) / 112, 0, 1)
+    t = np.clip((c.Y - 8) / (H - 16), 0, 1)
     c.fill(d + 3, mix(hexc("#7a68e0"), hexc("#4a3aa8"), t))          # bevel border
-    inner = lambda X, Y: rbox(X, Y, 64, 62, 50, 48, 23)
+    inner = lambda X, Y: rbox(X, Y, cx, cy, W / 2 - 14, H / 2 - 16, 23)
     c.fill(inner(c.X, c.Y), mix(hexc("#33277a"), hexc("#241a5a"), t))  # face
     c.shade(inner, hexc("#160f3e"), (0, 5), 0.55, 4)                    # inner top shadow
     # thin highlight along the top edge of the border
     top = np.maximum(np.abs(d + 5.5) - 0.9, c.Y - 40)
     c.fill(top, hexc("#b4a8ff"), 0.6)
-    c.save(os.path.join(OUT, "panel.png"))
-    SLICES["panel.png"] = {"left": 40, "top": 40, "right": 40, "bottom": 44}
+    c.save(os.path.join(OUT, name))
+    if name == "panel.png":
+        SLICES["panel.png"] = {"left": 40, "top": 40, "right": 40, "bottom": 44}
 
 
 def render_button(pressed):
@@ -168,6 +171,14 @@ def render_icons():
     c = icon_canvas()
     d = np.minimum(segment(c.X, c.Y, 34, 34, 94, 94, 11), segment(c.X, c.Y, 94, 34, 34, 94, 11))
     finish_icon(c, d, "icon_close.png")
+
+    # plus / minus (the age buttons of the splash)
+    c = icon_canvas()
+    d = np.minimum(segment(c.X, c.Y, 30, 64, 98, 64, 11), segment(c.X, c.Y, 64, 30, 64, 98, 11))
+    finish_icon(c, d, "icon_plus.png")
+    c = icon_canvas()
+    d = segment(c.X, c.Y, 30, 64, 98, 64, 11)
+    finish_icon(c, d, "icon_minus.png")
 
     # sound on / off
     def speaker(c):
@@ -428,6 +439,7 @@ def render_logo():
 def main():
     os.makedirs(OUT, exist_ok=True)
     render_panel()
+    render_panel(470, 740, "panel_tall.png")  # the splash's privacy panel, 1:1 on the 540x960 window
     render_button(False)
     render_button(True)
     render_icons()

@@ -14,8 +14,9 @@ shot() {  # name scene frames [input]
   "$bin" --headless --data-dir "$tmp/data" --remote-host http://127.0.0.1:9 --geo-host http://127.0.0.1:9 \
     --scene "$2" --frames "$3" ${4:+--input "$4"} --screenshot "$out/$1-$3.png" >/dev/null 2>&1 || echo "failed: $1 $3"
 }
-for s in ${SCENES:-test demo-world ui-demo viewkit-demo viewkit-demo-2 skeleton-demo device-demo ads-demo}; do
+for s in ${SCENES:-splash menu test demo-world ui-demo viewkit-demo viewkit-demo-2 skeleton-demo device-demo ads-demo}; do
   for f in 30 120 300; do shot "$s" "$s" "$f"; done
 done
 for f in 90 200; do shot ui-nav ui-demo "$f" "$tmp/nav.txt"; shot viewkit-nav viewkit-demo "$f" "$tmp/nav.txt"; done
 for f in 100 200 400; do shot ads-script ads-demo "$f" "$tmp/ads.txt"; done
+for f in 60 115 240; do shot splash-agree splash "$f" "$tmp/nav.txt"; done

@@ -168,7 +168,7 @@ float Input::GetAxisRaw(std::string_view axis) {
   auto pad = [&](int b) { return s.padHeld.count(b) > 0; };
   if (axis == "Fire1") return (key(SDLK_SPACE) || key(SDLK_LCTRL) || key(SDLK_UP) || pad(SDL_CONTROLLER_BUTTON_A)) ? 1.f : 0.f;
   if (axis == "Submit") return (key(SDLK_RETURN) || key(SDLK_KP_ENTER) || pad(SDL_CONTROLLER_BUTTON_A)) ? 1.f : 0.f;
-  if (axis == "Cancel") return (key(SDLK_ESCAPE) || pad(SDL_CONTROLLER_BUTTON_B)) ? 1.f : 0.f;
+  if (axis == "Cancel") return (key(SDLK_ESCAPE) || key(SDLK_AC_BACK) || pad(SDL_CONTROLLER_BUTTON_B)) ? 1.f : 0.f;
   if (axis == "Horizontal") {
     float v = 0;
     if (key(SDLK_RIGHT) || pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) v += 1;
@@ -228,7 +228,7 @@ bool Input::GetSubmitDown() {
 
 bool Input::GetCancelDown() {
   auto& s = S();
-  return s.down.count(SDLK_ESCAPE) || s.padDown.count(SDL_CONTROLLER_BUTTON_B);
+  return s.down.count(SDLK_ESCAPE) || s.down.count(SDLK_AC_BACK) || s.padDown.count(SDL_CONTROLLER_BUTTON_B);
 }
 
 void Input::SetScriptAction(const std::string& action, std::function<void(const std::string& arg)> run) {

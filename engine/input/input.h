@@ -43,7 +43,8 @@ class Input {
   static bool anyKeyDown();
   static int touchCount();
 
-  // UI navigation this frame: arrows or D-pad (with key repeat), Enter or south, Escape or east.
+  // UI navigation this frame: arrows or D-pad (with key repeat), Enter or south, Escape, the
+  // Android back key or east.
   static NavDirection GetNavigation();
   static bool GetSubmitDown();
   static bool GetCancelDown();

@@ -202,7 +202,7 @@ bool AdsManager::WatchedRewardAdRecently() { return rewardedAdsHandler && reward
 int AdsManager::rewards_per_hour() const { return rewardedAdsHandler ? rewardedAdsHandler->RewardsPerHour() : 0; }
 
 float AdsManager::GetRewardAdEngagementRate() const {
-  const int sessions = SessionTracker::instance ? SessionTracker::instance->GetSessionPerHour() : 0;
+  const int sessions = sessionTracker ? sessionTracker->GetSessionPerHour() : 0;
   if (sessions < 1) return 0.0f;
   const int rewards = rewardedAdsHandler ? rewardedAdsHandler->RewardsPerDay() : 0;
   return std::clamp(static_cast<float>(rewards) / static_cast<float>(sessions), 0.0f, 1.0f);

@@ -112,16 +112,23 @@ void InterstitialAdsHandler::cache_interstitial() {
   Toast("Loading screen ad...");
 }
 
+int InterstitialAdsHandler::FirstAdDelaySeconds() {
+  return engine::AppInfo::isDevelopmentBuild() ? RemoteKeys::Ads::FirstInterstitialDelay_Debug()
+                                               : RemoteKeys::Ads::FirstInterstitialDelay();
+}
+
+DateTime InterstitialAdsHandler::CooldownEnd(DateTime now) const {
+  const DateTime last = LastTimeInterstitialWasSeen->Value();
+  if (now < last) return DateTime::MinValue();  // the clock went back: allowed at once
+  return last + TimeSpan::FromSeconds(RemoteKeys::Ads::CoolDownBetweenInterstitials());
+}
+
 DateTime InterstitialAdsHandler::GetNextAllowedAdShowTime() {
   Bind();
   const DateTime now = UtcClock::Now();
-  if (hasSeenFirstInterstitial->Value()) {
-    const DateTime last = LastTimeInterstitialWasSeen->Value();
-    if (now < last) return DateTime::MinValue();  // the clock went back: allowed at once
-    return last + TimeSpan::FromSeconds(RemoteKeys::Ads::CoolDownBetweenInterstitials());
-  }
+  if (hasSeenFirstInterstitial->Value()) return CooldownEnd(now);
   const bool dev = engine::AppInfo::isDevelopmentBuild();
-  const int delay = dev ? RemoteKeys::Ads::FirstInterstitialDelay_Debug() : RemoteKeys::Ads::FirstInterstitialDelay();
+  const int delay = FirstAdDelaySeconds();
   if (firstAdSavedTime->Value() == DateTime::MinValue()) {
     firstAdSavedTime->SetValue(now);
     if (dev) Toast("First ad timestamp saved. Will show in " + std::to_string(delay) + " seconds.");
@@ -133,6 +140,22 @@ DateTime InterstitialAdsHandler::GetNextAllowedAdShowTime() {
           TwoDigits(MinutesComponent(left)) + "m " + TwoDigits(SecondsComponent(left)) + "s");
   }
   return next;
+}
+
+std::optional<DateTime> InterstitialAdsHandler::PeekNextAllowedAdShowTime() const {
+  if (!hasSeenFirstInterstitial) return std::nullopt;
+  if (hasSeenFirstInterstitial->Value()) return CooldownEnd(UtcClock::Now());
+  const DateTime first = firstAdSavedTime->Value();
+  if (first == DateTime::MinValue()) return std::nullopt;
+  return first + TimeSpan::FromSeconds(FirstAdDelaySeconds());
+}
+
+DateTime InterstitialAdsHandler::PeekNextRequestTime() const {
+  if (!lastDateTimeRequest) return DateTime::MinValue();
+  const DateTime now = UtcClock::Now();
+  const DateTime last = lastDateTimeRequest->Value();
+  if (last == DateTime::MinValue() || last > now) return DateTime::MinValue();
+  return last + std::max(requestCooldown->Value(), failCooldown->Value());
 }
 
 bool InterstitialAdsHandler::DidNotExceedNumberOfInterstitials() {

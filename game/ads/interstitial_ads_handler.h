@@ -10,6 +10,7 @@
 //   handler->fail_load.AddListener(*this, [this](const AdError& e) { ... });
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -50,6 +51,11 @@ class InterstitialAdsHandler : public engine::Component {
   // The earliest UTC time the next interstitial may be requested or shown; the first call after
   // installation starts the first-ad delay.
   engine::DateTime GetNextAllowedAdShowTime();
+  // The same time as it stands, for display: writes nothing and shows no toast; none while the
+  // first-ad delay has not started.
+  std::optional<engine::DateTime> PeekNextAllowedAdShowTime() const;
+  // When the request cooldown and the back-off are both over, for display (never writes).
+  engine::DateTime PeekNextRequestTime() const;
   // Applies the hourly and daily window resets, then the caps.
   bool DidNotExceedNumberOfInterstitials();
   // Shows the loaded ad unless a reward was granted less than 30 s ago.
@@ -75,6 +81,11 @@ class InterstitialAdsHandler : public engine::Component {
  private:
   // Builds the persistent values (when the component starts, or at the first use before that).
   void Bind();
+  // The first-ad delay in effect (the debug value in development builds), seconds.
+  static int FirstAdDelaySeconds();
+  // Last displayed interstitial + the cooldown between interstitials; the minimum date-time
+  // when that stamp lies after `now` (the clock went back).
+  engine::DateTime CooldownEnd(engine::DateTime now) const;
   bool IsInFailCooldown();
   bool IsPostRewardAdCooldown();
   void SetRequestCooldown(int seconds);

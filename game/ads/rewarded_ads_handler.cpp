@@ -170,6 +170,17 @@ bool RewardedAdsHandler::WatchedRewardAdRecently() {
   return since < RemoteKeys::Ads::TimeToConsiderRewardRecentlyWatched(120);
 }
 
+DateTime RewardedAdsHandler::PeekNextRequestTime() const {
+  if (!lastDateTimeRequest) return DateTime::MinValue();
+  const DateTime now = UtcClock::Now();
+  DateTime next = DateTime::MinValue();
+  if (const DateTime last = lastDateTimeRequest->Value(); last != DateTime::MinValue() && last <= now)
+    next = last + std::max(requestCooldown->Value(), failCooldown->Value());
+  if (const DateTime seen = lastTimeRewardWasSeen->Value(); seen != DateTime::MinValue() && seen <= now)
+    next = std::max(next, seen + TimeSpan::FromSeconds(RemoteKeys::Ads::RewardCooldown(120)));
+  return next;
+}
+
 int RewardedAdsHandler::SuccedLoad() const { return rewardLoadCount ? rewardLoadCount->Value() : 0; }
 int RewardedAdsHandler::FailLoad() const { return rewardFailLoadCount ? rewardFailLoadCount->Value() : 0; }
 int RewardedAdsHandler::RewardsPerHour() const { return NumberOfRewardsPerHour ? NumberOfRewardsPerHour->Value() : 0; }

@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event_list.h"
 #include "engine/core/object.h"
+#include "engine/platform/date_time.h"
 #include "game/persistence/persistent_resettable_timer.h"
 #include "game/persistence/persistent_values.h"
 #include "sdk/admediation/ad_types.h"
@@ -51,11 +52,16 @@ class RewardedAdsHandler : public engine::Component {
   void cache_reward();
   // A loaded rewarded ad waits to be shown (false, with a line, before the SDK's init success).
   bool is_available();
+  // Whether a loaded rewarded ad waits to be shown (false before the ad object exists).
+  bool IsReady() const;
   // Shows the loaded ad; `continueReward` replaces the continuation and runs when the reward is
   // granted.
   void show_reward(engine::EventList<> continueReward);
   // A reward was granted less than "reward_ad_watch_recently" seconds (default 120) ago.
   bool WatchedRewardAdRecently();
+  // When the request cooldown, the back-off and the reward cooldown are all over, for display
+  // (never writes).
+  engine::DateTime PeekNextRequestTime() const;
   int SuccedLoad() const;
   int FailLoad() const;
   // Rewards granted in the current hourly and daily windows.
@@ -82,7 +88,6 @@ class RewardedAdsHandler : public engine::Component {
   bool IsRewardRequestCooldown();
   bool IsInFailCooldown();
   bool IsRewardRecentlyShown();
-  bool IsReady() const;
 
   AdsManager* _ads_manager = nullptr;
   std::shared_ptr<sdk::admediation::RewardedAd> rewardedAd;

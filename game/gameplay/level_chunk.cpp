@@ -1,7 +1,6 @@
 #include "game/gameplay/level_chunk.h"
 
 #include "engine/core/game_object.h"
-#include "game/gameplay/level_chunk_data.h"
 
 namespace game {
 
@@ -12,13 +11,13 @@ void LevelChunk::OnSpawnChunk() {
   if (EnterTriggerArea) EnterTriggerArea->set_enabled(true);
   engine::Vector3 p = transform().position();
   Level_bounds = engine::Bounds{};
-  Level_bounds.extents = engine::Vector3{kChunkWidth, kChunkHeight, 1} * 0.5f;
-  Level_bounds.center = {p.x, p.y + kChunkHeight * 0.5f, p.z};
+  Level_bounds.extents = kChunkSize * 0.5f;
+  Level_bounds.center = {p.x, p.y + kChunkSize.y * 0.5f, p.z};
 }
 
 void LevelChunk::OnResetChunk() {
-  for (Planet* planet : chunk_planets)
-    if (planet && planet->spriteRenderer) planet->spriteRenderer->set_enabled(true);
+  for (auto& planet : chunk_planets)
+    if (planet) planet->OnReset();
 }
 
 void LevelChunk::OnDisableEnterTriggerArea() {

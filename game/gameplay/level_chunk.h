@@ -9,19 +9,24 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/physics/collider2d.h"
+#include "game/gameplay/level_chunk_data.h"
 #include "game/gameplay/planet.h"
 
 namespace game {
 
 class LevelChunk : public engine::Component {
  public:
+  // Size of every chunk in world units; the origin is at the bottom centre.
+  static constexpr engine::Vector3 kChunkSize{kChunkWidth, kChunkHeight, 1};
+
   // The chunk's own collider, found on the same object when the chunk is created.
-  engine::Collider2D* EnterTriggerArea = nullptr;
+  engine::Handle<engine::Collider2D> EnterTriggerArea;
   // The chunk's world extent (4 x 10 x 1 above its origin); recomputed by OnSpawnChunk.
   engine::Bounds Level_bounds{};
-  // Every planet under the chunk, inactive ones included; children, so valid while the chunk lives.
-  std::vector<Planet*> chunk_planets;
+  // Every planet under the chunk, inactive ones included.
+  std::vector<engine::Handle<Planet>> chunk_planets;
 
   void Awake() override;
   // Switches the trigger on and recomputes Level_bounds from the chunk's world position.

@@ -15,6 +15,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "game/scenes/dev_ad_keys.h"
 #include "sdk/admediation/banner_ad.h"
 #include "sdk/admediation/fullscreen_ads.h"
 #include "sdk/admediation/mediation.h"
@@ -26,11 +27,10 @@ namespace {
 using namespace engine;
 namespace ads = sdk::admediation;
 
-// Keys of this build's demo ad units (the real ones are build settings of the splash).
-constexpr const char* kAppKey = "85460dcd5";
-constexpr const char* kInterstitialUnit = "k3q9z1v7m2x8c4b6";
-constexpr const char* kRewardedUnit = "r7k2m9q4x1c8v3b5";
-constexpr const char* kBannerUnit = "b4n9x2k7q1m8z3c6";
+using dev_ad_keys::kAppKey;
+using dev_ad_keys::kBannerUnit;
+using dev_ad_keys::kInterstitialUnit;
+using dev_ad_keys::kRewardedUnit;
 constexpr size_t kStatusLines = 8;
 
 struct Action {

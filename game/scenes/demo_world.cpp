@@ -22,6 +22,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+#include "game/scenes/effects_builder.h"
 
 namespace game {
 namespace {
@@ -54,11 +55,6 @@ std::shared_ptr<Sprite> SpriteOfSize(const std::string& path, float worldSize) {
   if (auto tex = Texture::Load(path))
     return Sprite::Create(tex, {0, 0, float(tex->width()), float(tex->height())}, {0.5f, 0.5f}, tex->width() / worldSize);
   return Sprite::Create(Texture::White(), {0, 0, 1, 1}, {0.5f, 0.5f}, 1.0f / worldSize);
-}
-
-std::shared_ptr<Texture> TextureOr(const std::string& path) {
-  auto t = Texture::Load(path);
-  return t ? t : Texture::White();
 }
 
 // Circles `center`, staying upright relative to it.
@@ -183,55 +179,6 @@ Gradient GuideGradient(Color head, Color tail) {
   return g;
 }
 
-ParticleSystem* Field(const char* name, const std::string& texture, Vector2 area, float rate, MinMax size,
-                      Color color, int order) {
-  auto* go = GameObject::Create(name);
-  auto* ps = go->AddComponent<ParticleSystem>();
-  ps->texture = TextureOr(texture);
-  ps->main.loop = true;
-  ps->main.prewarm = true;
-  ps->main.duration = 6;
-  ps->main.startLifetime = {4, 7};
-  ps->main.startSpeed = {0.02f, 0.12f};
-  ps->main.startSize = size;
-  ps->main.startColor = color;
-  ps->main.maxParticles = 400;
-  ps->shape.kind = ParticleShapeKind::Box;
-  ps->shape.boxSize = area;
-  ps->shape.randomDirection = true;
-  ps->emission.rateOverTime = rate;
-  ps->colorOverLifetime.enabled = true;
-  ps->colorOverLifetime.color.SetKeys({{Color::white(), 0}, {Color::white(), 1}}, {{0, 0}, {1, 0.3f}, {1, 0.7f}, {0, 1}});
-  ps->sortingOrder = order;
-  return ps;
-}
-
-ParticleSystem* Burst(const char* name, const std::string& texture, int count, float speed, float size, Color color) {
-  auto* go = GameObject::Create(name);
-  auto* ps = go->AddComponent<ParticleSystem>();
-  ps->texture = TextureOr(texture);
-  ps->main.playOnAwake = false;
-  ps->main.loop = false;
-  ps->main.duration = 0.5f;
-  ps->main.startLifetime = {0.35f, 0.7f};
-  ps->main.startSpeed = {speed * 0.4f, speed};
-  ps->main.startSize = {size * 0.5f, size};
-  ps->main.startColor = color;
-  ps->main.maxParticles = count * 3;
-  ps->shape.kind = ParticleShapeKind::Circle;
-  ps->shape.radius = 0.05f;
-  ps->emission.rateOverTime = 0;
-  ps->emission.bursts.push_back({0, count});
-  ps->sizeOverLifetime.enabled = true;
-  ps->sizeOverLifetime.start = 1;
-  ps->sizeOverLifetime.end = 0.2f;
-  ps->colorOverLifetime.enabled = true;
-  ps->colorOverLifetime.color.SetKeys({{Color::white(), 0}, {Color::white(), 1}}, {{1, 0}, {0, 1}});
-  ps->additive = true;
-  ps->sortingOrder = 20;
-  return ps;
-}
-
 }  // namespace
 
 void BuildDemoWorld() {
@@ -260,9 +207,9 @@ void BuildDemoWorld() {
   hazeMesh->SetVerticalGradientQuad({view.width, view.height * 0.5f}, Color{0.45f, 0.2f, 0.7f, 0.45f},
                                     Color{0.45f, 0.2f, 0.7f, 0});
   hazeMesh->sortingOrder = -90;
-  Field("Stars", "sprites/star.png", {view.width, view.height}, 14, {0.06f, 0.16f}, Color::white(), -80)
+  FieldParticles("Stars", "sprites/star.png", {view.width, view.height}, 14, {0.06f, 0.16f}, Color::white(), -80)
       ->transform().set_position({0, 0.3f, 3});
-  auto* glow = Field("Glow", "sprites/glow.png", {view.width, view.height}, 1.2f, {0.8f, 1.6f},
+  auto* glow = FieldParticles("Glow", "sprites/glow.png", {view.width, view.height}, 1.2f, {0.8f, 1.6f},
                      Color{0.5f, 0.6f, 1.0f, 0.35f}, -85);
   glow->additive = true;
   glow->transform().set_position({0, 0.3f, 3});
@@ -317,8 +264,8 @@ void BuildDemoWorld() {
   guide->noTarget = GuideGradient(Color::white(), Color::FromBytes(150, 170, 255));
 
   // Effects and the shoot sound.
-  director->dust = Burst("Land dust", "sprites/particle_dot.png", 18, 1.0f, 0.2f, Color::FromBytes(255, 230, 190));
-  director->shot = Burst("Shot burst", "sprites/particle_spark.png", 24, 2.2f, 0.2f, Color::FromBytes(255, 200, 120));
+  director->dust = BurstParticles("Land dust", "sprites/particle_dot.png", 18, 1.0f, 0.2f, Color::FromBytes(255, 230, 190));
+  director->shot = BurstParticles("Shot burst", "sprites/particle_spark.png", 24, 2.2f, 0.2f, Color::FromBytes(255, 200, 120));
   director->cat = &cat->transform();
   auto* sound = GameObject::Create("shootSound")->AddComponent<AudioSource>();
   sound->set_clip(AudioClip::Load("audio/shoot.wav"));

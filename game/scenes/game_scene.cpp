@@ -35,6 +35,7 @@
 #include "game/gameplay/planet.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/sound_manager.h"
+#include "game/scenes/effects_builder.h"
 #include "game/scenes/game_ui_builder.h"
 #include "game/scenes/level_chunks_builder.h"
 #include "game/screens/game_ui.h"
@@ -62,59 +63,6 @@ std::shared_ptr<Sprite> SpriteOfSize(const std::string& path, float worldSize) {
   if (auto tex = Texture::Load(path))
     return Sprite::Create(tex, {0, 0, float(tex->width()), float(tex->height())}, {0.5f, 0.5f}, tex->width() / worldSize);
   return Sprite::Create(Texture::White(), {0, 0, 1, 1}, {0.5f, 0.5f}, 1.0f / worldSize);
-}
-
-std::shared_ptr<Texture> TextureOr(const std::string& path) {
-  auto t = Texture::Load(path);
-  return t ? t : Texture::White();
-}
-
-ParticleSystem* Field(const char* name, const std::string& texture, float rate, MinMax size, Color color, int order) {
-  auto* go = GameObject::Create(name);
-  auto* ps = go->AddComponent<ParticleSystem>();
-  ps->texture = TextureOr(texture);
-  ps->main.loop = true;
-  ps->main.prewarm = true;
-  ps->main.duration = 6;
-  ps->main.startLifetime = {4, 7};
-  ps->main.startSpeed = {0.02f, 0.12f};
-  ps->main.startSize = size;
-  ps->main.startColor = color;
-  ps->main.maxParticles = 60;
-  ps->shape.kind = ParticleShapeKind::Box;
-  ps->shape.boxSize = {kChunkWidth + 1, kChunkHeight};
-  ps->shape.randomDirection = true;
-  ps->emission.rateOverTime = rate;
-  ps->colorOverLifetime.enabled = true;
-  ps->colorOverLifetime.color.SetKeys({{Color::white(), 0}, {Color::white(), 1}}, {{0, 0}, {1, 0.3f}, {1, 0.7f}, {0, 1}});
-  ps->sortingOrder = order;
-  return ps;
-}
-
-ParticleSystem* Burst(const char* name, const std::string& texture, int count, float speed, float size, Color color) {
-  auto* go = GameObject::Create(name);
-  auto* ps = go->AddComponent<ParticleSystem>();
-  ps->texture = TextureOr(texture);
-  ps->main.playOnAwake = false;
-  ps->main.loop = false;
-  ps->main.duration = 0.5f;
-  ps->main.startLifetime = {0.35f, 0.7f};
-  ps->main.startSpeed = {speed * 0.4f, speed};
-  ps->main.startSize = {size * 0.5f, size};
-  ps->main.startColor = color;
-  ps->main.maxParticles = count * 3;
-  ps->shape.kind = ParticleShapeKind::Circle;
-  ps->shape.radius = 0.05f;
-  ps->emission.rateOverTime = 0;
-  ps->emission.bursts.push_back({0, count});
-  ps->sizeOverLifetime.enabled = true;
-  ps->sizeOverLifetime.start = 1;
-  ps->sizeOverLifetime.end = 0.2f;
-  ps->colorOverLifetime.enabled = true;
-  ps->colorOverLifetime.color.SetKeys({{Color::white(), 0}, {Color::white(), 1}}, {{1, 0}, {0, 1}});
-  ps->additive = true;
-  ps->sortingOrder = 20;
-  return ps;
 }
 
 Gradient GuideGradient(Color head, Color tail) {
@@ -182,27 +130,9 @@ void BuildGameScene() {
   if (bgScale > 1) bg->transform().set_localScale({bgScale, bgScale, 1});
   bgSprite->sortingOrder = -100;
 
-  // Effects: three decoration templates and the three bursts.
-  auto* effectsGo = GameObject::Create("BackgroundParticles");
-  auto* effects = effectsGo->AddComponent<BackgroundParticles>();
-  auto* glow = Field("big_glow_particle", "sprites/glow.png", 0.6f, {0.8f, 1.6f}, Color{0.5f, 0.6f, 1.0f, 0.3f}, -85);
-  glow->additive = true;
-  effects->big_glow_particle = &glow->gameObject();
-  effects->small_particle = &Field("small_particle", "sprites/particle_dot.png", 3, {0.04f, 0.08f}, Color{0.8f, 0.8f, 1, 0.6f}, -82)->gameObject();
-  effects->small_stars_particle = &Field("small_stars_particle", "sprites/star.png", 4, {0.06f, 0.14f}, Color::white(), -80)->gameObject();
-  effects->land_particle = Burst("land_particle", "sprites/particle_dot.png", 18, 1.0f, 0.2f, Color::FromBytes(255, 230, 190));
-  effects->shoot_particle = Burst("shoot_particle", "sprites/particle_spark.png", 24, 2.2f, 0.25f, Color::FromBytes(255, 200, 120));
-  effects->bonus_particle = Burst("bonus_particle", "sprites/particle_star.png", 16, 1.4f, 0.18f, Color::FromBytes(255, 240, 140));
-
-  // Sounds.
-  auto* soundGo = GameObject::Create("SoundManager");
-  auto* sounds = soundGo->AddComponent<SoundManager>();
-  sounds->cam = cam;
-  sounds->hit_sound_audioclip = AudioClip::Load("audio/hit.wav");
-  sounds->point_sound_audioclip = AudioClip::Load("audio/point.wav");
-  sounds->shoot_sound_audioclip = AudioClip::Load("audio/shoot.wav");
-  sounds->arrive_sound_audioclip = AudioClip::Load("audio/arrive.wav");
-  sounds->explosion_sound_audioclip = AudioClip::Load("audio/explosion.wav");
+  // Effects and sounds.
+  BackgroundParticles* effects = BuildBackgroundParticles();
+  SoundManager* sounds = BuildSoundManager(cam);
 
   // The hero: kinematic, rising from below the first chunk, drawn by its skeleton.
   auto* hero = GameObject::Create("Player");
@@ -257,7 +187,7 @@ void BuildGameScene() {
   std::array<std::vector<Handle<LevelChunk>>*, kLevelTiers> tiers = {&gc->Level_1, &gc->Level_2, &gc->Level_3,
                                                                      &gc->Level_4, &gc->Level_5};
   for (int t = 0; t < kLevelTiers; ++t)
-    for (LevelChunk* chunk : levels[t]) tiers[t]->emplace_back(chunk);
+    *tiers[t] = std::move(levels[t]);
 
   // The breakable copies of the five planet sizes, switched off until one is needed.
   std::array<Handle<SpriteFracture>*, 5> templates = {

@@ -96,7 +96,7 @@ LevelChunkArrays BuildLevelChunks(const LevelTiers& tiers) {
   ChunkArt art;
   LevelChunkArrays out;
   for (size_t t = 0; t < tiers.size(); ++t)
-    for (const LevelChunkData& data : tiers[t]) out[t].push_back(Build(data, art));
+    for (const LevelChunkData& data : tiers[t]) out[t].emplace_back(Build(data, art));
   return out;
 }
 

@@ -12,7 +12,7 @@
 
 namespace game {
 
-using LevelChunkArrays = std::array<std::vector<LevelChunk*>, kLevelTiers>;
+using LevelChunkArrays = std::array<std::vector<engine::Handle<LevelChunk>>, kLevelTiers>;
 
 // Creates every chunk of `tiers`, in order, switched off at the origin.
 LevelChunkArrays BuildLevelChunks(const LevelTiers& tiers);

@@ -7,13 +7,16 @@
 #include <string_view>
 
 #include "game/scenes/ads_demo.h"
+#include "game/scenes/ads_flow.h"
 #include "game/scenes/chunks_demo.h"
 #include "game/scenes/demo_world.h"
 #include "game/scenes/device_demo.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/gameui_demo.h"
 #include "game/scenes/hero_demo.h"
+#include "game/scenes/main_menu_scene.h"
 #include "game/scenes/skeleton_demo.h"
+#include "game/scenes/splash_scene.h"
 #include "game/scenes/test_scene.h"
 #include "game/scenes/ui_demo.h"
 #include "game/scenes/viewkit_demo.h"
@@ -27,8 +30,8 @@ struct SceneEntry {
 };
 
 inline constexpr SceneEntry kScenes[] = {
-    // Until the splash, menu and game scenes exist, scene 0 is the test scene.
-    {0, "Test", BuildTestScene},
+    {0, "splash", BuildSplashScene},
+    {1, "menu", BuildMainMenu},
     {2, "game", BuildGameScene},
     {100, "test", BuildTestScene},
     {101, "demo-world", BuildDemoWorld},
@@ -37,6 +40,7 @@ inline constexpr SceneEntry kScenes[] = {
     {104, "viewkit-demo-2", BuildViewKitDemo2},
     {105, "skeleton-demo", BuildSkeletonDemo},
     {106, "ads-demo", BuildAdsDemo},
+    {107, "ads-flow", BuildAdsFlow},
     {110, "chunks-demo", BuildChunksDemo},
     {120, "device-demo", BuildDeviceDemo},
     {130, "hero-demo", BuildHeroDemo},

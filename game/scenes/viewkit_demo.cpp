@@ -12,9 +12,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "game/persistence/persistent_values.h"
+#include "game/scenes/screen_kit.h"
 #include "game/scenes/scenes.h"
 #include "game/transitionkit/transition_kit.h"
-#include "game/uianimator/select_indicator_helper.h"
 #include "game/uianimator/ui_view.h"
 
 namespace game {
@@ -24,7 +24,6 @@ using namespace engine;
 using vesk::games::transitionkit::TransitionKit;
 using vesk::games::uianimator::runtime::MovePosition;
 using vesk::games::uianimator::runtime::OnStart;
-using vesk::games::uianimator::runtime::SelectIndicatorHelper;
 using vesk::games::uianimator::runtime::UIView;
 
 // The preference written while the screen is covered by the in-place fade.
@@ -43,9 +42,7 @@ const Color kPanelColor = Color::FromBytes(70, 90, 170);
 const Color kTitleColor = Color::FromBytes(255, 214, 90);
 
 Button* MakeButton(const std::string& name, Transform& parent, Vector2 position, const std::string& label) {
-  Button* b = Ui::CreateButton(name, parent, {.position = position, .size = {640, 150}}, {.label = label, .fontSize = 50});
-  b->gameObject().AddComponent<SelectIndicatorHelper>();
-  return b;
+  return CreateReticleButton(name, parent, {.position = position, .size = {640, 150}}, {.label = label, .fontSize = 50});
 }
 
 // A panel on the kit's usual set-up: group alpha, fade and grow in, slide down and fade out.

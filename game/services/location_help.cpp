@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/command_line.h"
 #include "engine/core/log.h"
@@ -60,6 +61,28 @@ std::string AddTimestamp(const std::string& body) {
   return SerializeStringMap(parsed.map);
 }
 
+// Why the service's answer cannot stand for a location (empty when it can): the region callback
+// needs a flat object with the country code as a string.
+std::string AnswerProblem(const std::string& body) {
+  const std::string what = "the answer is not a JSON object with a string \"country\"";
+  JsonParse<nlohmann::json> doc = ParseJsonObject<nlohmann::json>(body);
+  if (!doc.ok()) return what + " (" + doc.error + ")";
+  auto country = doc.value.find("country");
+  if (country == doc.value.end()) return what + " (no \"country\")";
+  if (!country->is_string()) return what + " (\"country\" is " + country->type_name() + ")";
+  if (StringMapParse flat = ParseStringMap(body); !flat.ok()) return what + " (" + flat.error + ")";
+  return "";
+}
+
+// The offline fallback writes its time stamp as a bare number, the service's answer as a string:
+// a cached fallback is a guess, not an answer.
+bool IsCachedFallback(const std::string& text) {
+  JsonParse<nlohmann::json> doc = ParseJsonObject<nlohmann::json>(text);
+  if (!doc.ok()) return false;
+  auto ts = doc.value.find("timestamp");
+  return ts != doc.value.end() && ts->is_number();
+}
+
 std::string FallbackDocument() {
   return "{\"country\":\"" + LocationHelp::SubstituteCountry() + "\",\"region\":null,\"timestamp\":" +
          std::to_string(UnixNow()) + "}";
@@ -84,7 +107,18 @@ std::string LocationHelp::ServiceHost() {
 
 std::string LocationHelp::SubstituteCountry() {
   std::string language;
-  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+  // The locale variables in their usual precedence ("fr_FR.UTF-8" -> "fr"); the platform's
+  // preferred locale when none is set.
+  const char* env = nullptr;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* v = std::getenv(name); v && *v) {
+      env = v;
+      break;
+    }
+  if (env) {
+    language = env;
+    language = language.substr(0, language.find_first_of("_.@-"));
+  } else if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
     if (locales[0].language) language = locales[0].language;
     SDL_free(locales);
   }
@@ -111,6 +145,8 @@ void LocationHelp::GetLocation(std::function<void(const std::string&)> callback,
       Debug::LogWarning("Error parsing cached location data: " + cached.error);
     } else if (!ts || !*ts) {
       Debug::LogWarning("Cached location data has no timestamp; asking the service.");
+    } else if (IsCachedFallback(*text)) {
+      Debug::Log("Cached location data is the offline guess; asking the service.");
     } else {
       if (auto when = ParseInt64(**ts)) {
         // Fresh when now - when < frequency; a time stamp in the future counts as fresh.
@@ -131,10 +167,12 @@ engine::Routine LocationHelp::FetchLocation(std::function<void(const std::string
   auto request = engine::HttpClient::Get(ServiceHost() + "/json");
   co_await engine::WaitUntil{[request] { return request->isDone(); }};
   std::string content;
-  if (request->success()) {
+  std::string problem = request->success() ? AnswerProblem(request->body()) : request->error();
+  if (problem.empty()) {
     content = AddTimestamp(request->body());
   } else {
-    Debug::LogError("Failed to get location data: " + request->error());
+    // A garbage answer is no better than none: the fallback stands in and the body is not kept.
+    Debug::LogError("Failed to get location data: " + problem);
     content = FallbackDocument();
   }
   engine::WriteFileAtomic(LocationFilePath(), content);

@@ -1,7 +1,8 @@
 // Which country the user is in, at most once a day, and the two privacy flags drawn from it:
 // the GDPR region (the European Economic Area) and the COPPA region (the United States). The
 // answer of the IP-geolocation service (GET "<geo host>/json") is cached for 24 hours in
-// "location.json"; when the service cannot be reached, the device language stands in.
+// "location.json"; when the service cannot be reached or its answer is not a flat object with a
+// string "country", the device language stands in (cached too, but the next launch asks again).
 // Lives on the ads facade's object, which calls ManualStart() right after adding it.
 //   auto* loc = go->AddComponent<LocationHelp>();  loc->ManualStart();
 //   ... later: if (loc->isGdprRegion) AskConsent();   LocationHelp::user_country (none until known)
@@ -40,7 +41,8 @@ class LocationHelp : public engine::Component {
   // The geolocation host without a trailing '/'.
   static std::string ServiceHost();
   // The country the device language stands for: its two-letter code ("en" when it has none),
-  // with "en" read as "US".
+  // with "en" read as "US". The language comes from LC_ALL, else LC_MESSAGES, else LANG, else
+  // the platform's preferred locale.
   static std::string SubstituteCountry();
 
  private:

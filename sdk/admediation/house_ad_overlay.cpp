@@ -261,6 +261,7 @@ bool HouseAdOverlay::Open(HouseAdView view) {
   // On a phone the ad is an activity of its own: the game loses focus and is paused below it.
   s.pausedApp = !engine::Application::isPaused;
   if (s.pausedApp) {
+    engine::Debug::Log("[AdMediation] the app is paused while the ad shows.");
     engine::ObjectRegistry::BroadcastFocus(false);
     engine::Loop::SetPaused(true);
   }
@@ -288,6 +289,7 @@ void HouseAdOverlay::Close() {
   s.showing.reset();
   if (s.pausedApp) {
     s.pausedApp = false;
+    engine::Debug::Log("[AdMediation] the ad closed: the app resumes.");
     engine::Loop::SetPaused(false);
     engine::ObjectRegistry::BroadcastFocus(true);
   }

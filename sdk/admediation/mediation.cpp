@@ -48,6 +48,10 @@ void Mediation::Install() {
     s.sim.failLoads = true;
     Log("--ads-fail: every ad load fails.");
   }
+  if (engine::CommandLine::Has("--ads-init-fail") && !s.sim.failInit) {
+    s.sim.failInit = true;
+    Log("--ads-init-fail: the SDK's initialisation fails.");
+  }
   if (s.installed) return;
   s.installed = true;
   HouseAdOverlay::Install();

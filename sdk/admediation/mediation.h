@@ -1,7 +1,8 @@
 // The ad-mediation SDK on the desktop: privacy settings, the agent (network-state tracking, the
 // advertiser id), initialisation with an app key and its success or failure event. Every event
 // arrives on the main thread on a later frame (EventQueue). Ads are house ads drawn in the window
-// (HouseAdOverlay); loads take a simulated time and can be told to fail (--ads-fail, Configure).
+// (HouseAdOverlay); loads take a simulated time and can be told to fail (--ads-fail, Configure),
+// and so can the initialisation (--ads-init-fail).
 //   Mediation::SetConsent(true);  Mediation::SetMetaData("is_child_directed", "false");
 //   Mediation::Initialize("85460dcd5", Mediation::GetAdvertiserId());
 //   Mediation::OnInitSuccess.AddListener([] { interstitial = InterstitialAd::Create(unitId, {}); });
@@ -18,7 +19,7 @@ namespace sdk::admediation {
 struct SimulationDef {
   double initSeconds = 0.3;      // real seconds from Initialize to its event
   double loadSeconds = 1.0;      // real seconds a load takes
-  bool failInit = false;         // initialisation fails (code 508)
+  bool failInit = false;         // initialisation fails (code 508; --ads-init-fail)
   bool failLoads = false;        // every load fails with loadFailCode (--ads-fail)
   int loadFailCode = AdErrorCodes::kNoFill;
   double rewardedSeconds = 5.0;  // countdown of a rewarded ad before the reward is earned
@@ -30,7 +31,7 @@ enum class InitState { NotStarted, Pending, Succeeded, Failed };
 class Mediation {
  public:
   // Installs the frame hook (overlay input, then due events) and the overlay layer, once (from
-  // main); every call reads --ads-fail again.
+  // main); every call reads --ads-fail and --ads-init-fail again.
   static void Install();
   // Replaces the simulation settings (tests).
   static void Configure(const SimulationDef& def);

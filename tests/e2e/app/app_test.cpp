@@ -7,7 +7,7 @@ TEST(AppTest, HelpListsEveryFlag) {
   EXPECT_EQ(run.exitCode, 0);
   for (const char* flag : {"--help", "--version", "--headless", "--frames", "--fixed-dt", "--seed", "--screenshot",
                            "--scene", "--input", "--data-dir", "--device", "--remote-host", "--geo-host",
-                           "--slow-frames", "--dev", "--verbose"})
+                           "--slow-frames", "--dev", "--verbose", "--clock"})
     EXPECT_NE(run.output.find(flag), std::string::npos) << flag << " missing from --help:\n" << run.output;
 }
 

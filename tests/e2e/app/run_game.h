@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 struct GameRun {
   int exitCode = -1;
@@ -76,4 +77,19 @@ inline Png ReadPng(const std::string& path) {
   png.distinctColours = count;
   SDL_FreeSurface(rgba);
   return png;
+}
+
+// The pixels (RGBA) of a w x h rectangle at (x, y) of a PNG; empty if it cannot be read.
+inline std::vector<uint32_t> PngPixels(const std::string& path, int x, int y, int w, int h) {
+  std::vector<uint32_t> out;
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) return out;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return out;
+  for (int j = y; j < y + h && j < rgba->h; ++j)
+    for (int i = x; i < x + w && i < rgba->w; ++i)
+      out.push_back(static_cast<uint32_t*>(rgba->pixels)[j * (rgba->pitch / 4) + i]);
+  SDL_FreeSurface(rgba);
+  return out;
 }

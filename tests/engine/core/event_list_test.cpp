@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/core/event_list.h"
+#include "engine/core/game_object.h"
+#include "engine/core/loop.h"
 
 using engine::EventList;
 
@@ -38,4 +40,28 @@ TEST(EventListTest, ChangingTheListWhileInvokingIsSafe) {
   EXPECT_EQ(trace, "new2 ");
   list.RemoveListener(second);  // already gone: harmless
   EXPECT_EQ(list.GetListenerCount(), 1);
+}
+
+namespace {
+class Owner : public engine::Component {};
+}  // namespace
+
+TEST(EventListTest, AListenerWithAnOwnerGoesWithItsOwner) {
+  engine::Loop::ResetForTests();
+  EventList<int> longLived;  // outlives the scene, like a service's list
+  auto* owner = engine::GameObject::Create("SceneThing")->AddComponent<Owner>();
+  int calls = 0;
+  longLived.AddListener(*owner, [&calls, owner](int v) {
+    if (owner->enabled()) calls += v;
+  });
+  longLived.AddListener([&calls](int) { calls += 100; });
+  longLived.Invoke(1);
+  EXPECT_EQ(calls, 101);
+  EXPECT_EQ(longLived.GetListenerCount(), 2);
+  engine::Destroy(&owner->gameObject());
+  engine::Loop::Frame(1.0 / 60);  // destruction takes effect at the end of the frame
+  longLived.Invoke(1);            // would touch the dead component if it were still called
+  EXPECT_EQ(calls, 201) << "only the listener without an owner ran";
+  EXPECT_EQ(longLived.GetListenerCount(), 1);
+  engine::Loop::ResetForTests();
 }

@@ -2,7 +2,7 @@
 
 #include "engine/physics/box_collider2d.h"
 #include "engine/render/sprite_renderer.h"
-#include "gameplay_fixture.h"
+#include "engine/physics/physics_fixture.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ using namespace engine;
 using game::LevelChunk;
 using game::Planet;
 
-using LevelChunkTest = GameplayTest;
+using LevelChunkTest = PhysicsTest;
 
 LevelChunk* MakeChunk() {
   auto* root = GameObject::Create("chunk");
@@ -55,7 +55,7 @@ TEST_F(LevelChunkTest, ResetShowsEveryPlanetSpriteAgainInactiveOnesToo) {
     chunk->chunk_planets.push_back(planet);
   }
   chunk->OnResetChunk();
-  for (Planet* p : chunk->chunk_planets) EXPECT_TRUE(p->spriteRenderer->enabled());
+  for (auto& p : chunk->chunk_planets) EXPECT_TRUE(p->spriteRenderer->enabled());
   chunk->chunk_planets[0]->spriteRenderer->set_enabled(false);
   chunk->chunk_planets[0]->OnReset();
   EXPECT_TRUE(chunk->chunk_planets[0]->spriteRenderer->enabled());

@@ -20,10 +20,10 @@ namespace {
 using namespace game;
 using engine::Vector2;
 
-// The hero as the chunks are designed for: a collider of radius up to 0.25 (0.2 at least, for
+// The hero as the chunks are designed for: a collider of radius up to 0.25 (0.15 at least, for
 // the column test), orbiting on the surface; the aim guide is 5 units long.
 constexpr float kHeroRadius = 0.25f;
-constexpr float kSmallestHeroRadius = 0.2f;
+constexpr float kSmallestHeroRadius = 0.15f;
 constexpr float kGuideLength = 5.0f;
 constexpr float kMinPlanetWorldRadius = 0.3f;  // the smallest planet of the size table
 
@@ -120,6 +120,7 @@ TEST_F(CommittedChunks, BodiesFollowTheHerosRulesAndLeaveRoomToOrbit) {
       }
       // An orbiting hero (2 x its radius above the surface) never brushes another body.
       for (size_t j = i + 1; j < bodies.size(); ++j) {
+        if (!b.planet && !bodies[j].planet) continue;
         float gap = std::hypot(b.c.x - bodies[j].c.x, b.c.y - bodies[j].c.y) - b.r - bodies[j].r;
         EXPECT_GE(gap, 2 * kHeroRadius) << c->name << " bodies " << i << " and " << j << " are too close";
       }

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/circle_collider2d.h"
-#include "gameplay_fixture.h"
+#include "engine/physics/physics_fixture.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ Planet* MakePlanet(int size, float radius = 0.5f) {
   return p;
 }
 
-using PlanetTest = GameplayTest;
+using PlanetTest = PhysicsTest;
 
 TEST_F(PlanetTest, SizeClassSetsNameScaleAndColliderRadius) {
   struct Row { int size; const char* name; float scale; };

@@ -24,7 +24,7 @@ TEST_F(LevelChunksBuilderTest, EveryChunkOfEveryTierExistsSwitchedOffWithItsCont
   for (size_t t = 0; t < built.size(); ++t) {
     ASSERT_EQ(built[t].size(), tiers_[t].size()) << "tier " << t + 1;
     for (size_t i = 0; i < built[t].size(); ++i) {
-      LevelChunk* chunk = built[t][i];
+      LevelChunk* chunk = built[t][i].get();
       const LevelChunkData& data = tiers_[t][i];
       EXPECT_FALSE(chunk->gameObject().activeSelf()) << data.name;
       EXPECT_EQ(chunk->gameObject().name(), data.name);

@@ -26,6 +26,8 @@ class LocationHelpTest : public testing_support::ServicesTest {
   }
   void TearDown() override {
     ::setenv("LANG", savedLang_.c_str(), 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
     ServicesTest::TearDown();
   }
 
@@ -111,43 +113,56 @@ TEST_F(LocationHelpTest, AnExistingTimestampIsReplacedInPlace) {
             R"({"timestamp":")" + std::to_string(UnixNow()) + R"(","country":"DE"})");
 }
 
-TEST_F(LocationHelpTest, OfflineTheDeviceLanguageStandsInAndIsCachedForADay) {
-  UseHosts(testing_support::kDeadHost);
+TEST_F(LocationHelpTest, OfflineTheDeviceLanguageStandsInAndTheNextLaunchAsksAgain) {
   struct Case {
+    const char* lcAll;
+    const char* lcMessages;
     const char* lang;
     const char* country;
     bool gdpr, coppa;
   };
-  for (Case c : {Case{"en_GB.UTF-8", "US", false, true}, Case{"fr_FR.UTF-8", "fr", true, false},
-                 Case{"de_AT.UTF-8", "de", true, false}, Case{"C", "US", false, true}}) {
+  for (Case c : {Case{"", "", "en_GB.UTF-8", "US", false, true}, Case{"", "", "fr_FR.UTF-8", "fr", true, false},
+                 Case{"", "", "de_AT.UTF-8", "de", true, false}, Case{"", "", "C", "US", false, true},
+                 Case{"fr_FR.UTF-8", "", "en_US.UTF-8", "fr", true, false},
+                 Case{"", "it_IT.UTF-8", "en_US.UTF-8", "it", true, false},
+                 Case{"es_ES.UTF-8", "it_IT.UTF-8", "en_US.UTF-8", "es", true, false}}) {
+    const std::string label = std::string(c.lcAll) + "|" + c.lcMessages + "|" + c.lang;
+    UseHosts(testing_support::kDeadHost);
     SetLanguage(c.lang);
+    ::setenv("LC_ALL", c.lcAll, 1);  // empty counts as unset
+    ::setenv("LC_MESSAGES", c.lcMessages, 1);
     std::error_code ec;
     std::filesystem::remove(File(LocationHelp::LocationFileName), ec);
     LocationHelp::user_country.reset();
     LogCapture log;
     auto* loc = Start();
     Settle();
-    EXPECT_TRUE(log.ContainsFragment("Failed to get location data: ")) << c.lang;
-    EXPECT_EQ(LocationHelp::user_country, c.country) << c.lang;
-    EXPECT_EQ(loc->isGdprRegion, c.gdpr) << c.lang;
-    EXPECT_EQ(loc->isCoppaRegion, c.coppa) << c.lang;
+    EXPECT_TRUE(log.ContainsFragment("Failed to get location data: ")) << label;
+    EXPECT_EQ(LocationHelp::user_country, c.country) << label;
+    EXPECT_EQ(loc->isGdprRegion, c.gdpr) << label;
+    EXPECT_EQ(loc->isCoppaRegion, c.coppa) << label;
     EXPECT_EQ(ReadText(LocationHelp::LocationFileName), std::string(R"({"country":")") + c.country +
                                                             R"(","region":null,"timestamp":)" + std::to_string(UnixNow()) +
                                                             "}");
     engine::Loop::ResetForTests();
 
-    // The fallback counts as a fresh answer for the next launch.
+    // The cached guess is not trusted for a day: the next launch asks the service again.
+    server_.Clear();
+    server_.Serve("/json", R"({"country":"BR"})");
+    UseHosts(server_.Url());
     LocationHelp::user_country.reset();
     Start();
-    EXPECT_EQ(LocationHelp::user_country, c.country) << "from the cached fallback, " << c.lang;
+    EXPECT_FALSE(LocationHelp::user_country.has_value()) << "not taken from the cached fallback, " << label;
+    Settle();
+    EXPECT_EQ(server_.Hits("/json"), 1) << label;
+    EXPECT_EQ(LocationHelp::user_country, "BR") << label;
     engine::Loop::ResetForTests();
   }
 }
 
-TEST_F(LocationHelpTest, ADocumentWithoutCountryLeavesBothFlagsOffAndNoCountry) {
-  server_.Serve("/json", R"({"ip":"203.0.113.7","bogon":true})");
+TEST_F(LocationHelpTest, ACachedDocumentWithoutCountryLeavesBothFlagsOffAndNoCountry) {
+  WriteFile(LocationHelp::LocationFileName, R"({"ip":"203.0.113.7","timestamp":")" + std::to_string(UnixNow()) + "\"}");
   auto* loc = Start();
-  Settle();
   EXPECT_FALSE(loc->isGdprRegion);
   EXPECT_FALSE(loc->isCoppaRegion);
   EXPECT_FALSE(LocationHelp::user_country.has_value());
@@ -184,39 +199,41 @@ TEST_F(LocationHelpTest, ABadCacheFileIsReportedAndTheServiceIsAsked) {
   }
 }
 
-TEST_F(LocationHelpTest, AGarbageAnswerIsReportedAndLeavesTheFlagsOff) {
-  struct Case {
-    std::string body;
-    const char* line;
+TEST_F(LocationHelpTest, AnAnswerThatIsNotAnObjectWithAStringCountryCountsAsAFailedLookup) {
+  // The French device's fallback is what applies; the answer itself is never stored.
+  const std::string cases[] = {
+      "<html>rate limited</html>",
+      "",
+      "\x93\x07garbage\xff",
+      "42",
+      "null",
+      R"(["FR"])",
+      R"({"ip":"203.0.113.7","bogon":true})",
+      R"({"country":42})",
+      R"({"country":null})",
+      R"({"country":{"code":"FR"}})",
+      R"({"country":"US","location":{"lat":1}})",
+      testing_support::DeepNesting(50000),
+      testing_support::HugeText(),
   };
-  const Case cases[] = {
-      {"<html>rate limited</html>", "Error appending timestamp to JSON: "},
-      {"", "Error appending timestamp to JSON: "},
-      {R"({"country":{"code":"FR"}})", "Error appending timestamp to JSON: "},
-      {testing_support::DeepNesting(50000), "Error appending timestamp to JSON: "},
-      {testing_support::HugeText(), "Failed to get location data: "},
-      {"null", nullptr},
-  };
-  for (const Case& c : cases) {
-    server_.Serve("/json", c.body);
+  SetLanguage("fr_FR.UTF-8");
+  for (const std::string& body : cases) {
+    server_.Serve("/json", body);
     std::error_code ec;
     std::filesystem::remove(File(LocationHelp::LocationFileName), ec);
     LocationHelp::user_country.reset();
     LogCapture log;
     auto* loc = Start();
     Settle();
-    if (c.line) {
-      EXPECT_TRUE(log.ContainsFragment(c.line)) << "body: " << c.body.substr(0, 30);
-    }
-    const bool tooLarge = c.body.size() > (1 << 20);
-    EXPECT_EQ(loc->isGdprRegion, false);
-    EXPECT_EQ(loc->isCoppaRegion, tooLarge) << "a failed download falls back to the English device";
-    EXPECT_EQ(LocationHelp::user_country.has_value(), tooLarge) << "body: " << c.body.substr(0, 30);
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "Is GDPR Region: False"));
+    EXPECT_TRUE(log.ContainsFragment("Failed to get location data: ")) << "body: " << body.substr(0, 30);
+    EXPECT_EQ(LocationHelp::user_country, "fr") << "body: " << body.substr(0, 30);
+    EXPECT_TRUE(loc->isGdprRegion) << "body: " << body.substr(0, 30);
+    EXPECT_FALSE(loc->isCoppaRegion);
+    EXPECT_EQ(ReadText(LocationHelp::LocationFileName),
+              R"({"country":"fr","region":null,"timestamp":)" + std::to_string(UnixNow()) + "}")
+        << "body: " << body.substr(0, 30);
     engine::Loop::ResetForTests();
   }
-  EXPECT_EQ(ReadText(LocationHelp::LocationFileName), R"({"timestamp":")" + std::to_string(UnixNow()) + "\"}")
-      << "the JSON null answer is an empty document";
 }
 
 }  // namespace
