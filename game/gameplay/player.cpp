@@ -15,7 +15,11 @@
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "game/gameplay/background_particles.h"
 #include "game/gameplay/camera_controller.h"
+#include "game/gameplay/planet.h"
+#include "game/gameplay/simple_sprite_player.h"
+#include "game/gameplay/sound_manager.h"
 #include "game/persistence/save_manager.h"
 #include "game/screens/game_ui.h"
 
@@ -288,5 +292,42 @@ void Player::PlayBlink() {
     self->ResetBlinkTimer();
   });
 }
+
+// ---- effects ----
+
+void Player::ShowFlames(bool on) {
+  for (SimpleSpritePlayer* flame : {fire_left, fire_right})
+    if (flame) flame->gameObject().SetActive(on);
+}
+
+void Player::StartFlames() {
+  for (SimpleSpritePlayer* flame : {fire_left, fire_right})
+    if (flame) flame->Play();
+}
+
+void Player::StepFlames() {
+  for (SimpleSpritePlayer* flame : {fire_left, fire_right})
+    if (flame) flame->OnUpdate();
+}
+
+ParticleSystem* Player::LandParticle() const {
+  return backgroundParticles ? backgroundParticles->land_particle.get() : nullptr;
+}
+ParticleSystem* Player::ShootParticle() const {
+  return backgroundParticles ? backgroundParticles->shoot_particle.get() : nullptr;
+}
+ParticleSystem* Player::BonusParticle() const {
+  return backgroundParticles ? backgroundParticles->bonus_particle.get() : nullptr;
+}
+
+void Player::PlayShootSound() {
+  if (soundManager) soundManager->PlayShoot();
+}
+
+void Player::PlayHitSound() {
+  if (soundManager) soundManager->PlayHitSound();
+}
+
+bool Player::IsPlanet(const GameObject& go) { return go.GetComponent<Planet>() != nullptr; }
 
 }  // namespace game

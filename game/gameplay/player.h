@@ -126,7 +126,7 @@ class Player : public engine::Component {
   void StandOnRim(const engine::GameObject& planet);
   void SetFade(float amount);
 
-  // Partners (player_partners.cpp): the controller, the screens, the camera and the effects.
+  // Effects, and the calls into the controller (player_partners.cpp).
   void ShowFlames(bool on);
   void StartFlames();
   void StepFlames();

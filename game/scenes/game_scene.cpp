@@ -159,6 +159,8 @@ void BuildGameScene() {
   player->planetsLayerMask = LayerMask::GetMask({kPlanetsLayerName});
   player->GradientTarget = GuideGradient(Color::FromBytes(255, 214, 90), Color::FromBytes(255, 120, 60));
   player->GradientNoTarget = GuideGradient(Color::white(), Color::FromBytes(150, 170, 255));
+  player->fire_left = BuildJetFlame("fire_left", &hero->transform(), {-0.08f, 0.02f, 0});
+  player->fire_right = BuildJetFlame("fire_right", &hero->transform(), {0.08f, 0.02f, 0});
   camera->player = &hero->transform();
 
 

@@ -18,6 +18,7 @@
 #include "engine/skeleton/skeleton_animation.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/planet.h"
+#include "game/scenes/effects_builder.h"
 #include "game/gameplay/player.h"
 
 namespace game {
@@ -174,6 +175,12 @@ void BuildHeroDemo() {
   hero->GradientNoTarget = GuideGradient(Color::white(), Color::FromBytes(150, 170, 255));
   follow->player = &heroGo->transform();
   hero->cameraController = follow;
+  hero->fire_left = BuildJetFlame("fire_left", &heroGo->transform(), {-0.08f, 0.02f, 0});
+  hero->fire_right = BuildJetFlame("fire_right", &heroGo->transform(), {0.08f, 0.02f, 0});
+  BackgroundParticles* effects = BuildBackgroundParticles();
+  effects->OnStart();
+  hero->backgroundParticles = effects;
+  hero->soundManager = BuildSoundManager(cam);
 
   GameObject::Create("HeroDemo")->AddComponent<HeroDemoDriver>()->hero = hero;
 }

@@ -3,6 +3,7 @@
 #include "engine/render/material.h"
 #include "engine/ui/text.h"
 #include "game/gameplay/planet.h"
+#include "game/gameplay/simple_sprite_player.h"
 #include "game/scenes/game_ui_builder.h"
 #include "game/screens/game_ui.h"
 #include "gameplay_fixture.h"
@@ -34,7 +35,10 @@ TEST_F(GameplayTest, SuccessiveLandingsCircleInOppositeDirectionsFirstClockwise)
   Round({0, 0}, 1.0f);
   Round({0, 3}, 0.9f);
   Player* hero = Hero({0, -2});
+  hero->fire_left = GameObject::Create("fire_left", &hero->gameObject())->AddComponent<game::SimpleSpritePlayer>();
+  hero->fire_right = GameObject::Create("fire_right", &hero->gameObject())->AddComponent<game::SimpleSpritePlayer>();
   ASSERT_TRUE(FramesUntil([&] { return hero->is_player_on_planet(); })) << "never landed on the first planet";
+  EXPECT_FALSE(hero->fire_left->gameObject().activeSelf()) << "no flames before the first shot";
   EXPECT_EQ(hero->arrive_planet_counter, 1);
   EXPECT_EQ(hero->rotate_direction, -1);
   EXPECT_EQ(hero->rotateSpeed, hero->rotate_speed_level_1);
@@ -49,9 +53,11 @@ TEST_F(GameplayTest, SuccessiveLandingsCircleInOppositeDirectionsFirstClockwise)
 
   ASSERT_TRUE(ShootWhenFacing(hero, {0, 1}));
   EXPECT_FALSE(hero->is_player_on_planet());
+  EXPECT_TRUE(hero->fire_left->gameObject().activeSelf() && hero->fire_right->gameObject().activeSelf());
   hero->Shoot();  // a shot request while flying does nothing
   ASSERT_TRUE(FramesUntil([&] { return hero->is_player_on_planet(); })) << "never landed on the second planet";
   EXPECT_EQ(hero->arrive_planet_counter, 2);
+  EXPECT_FALSE(hero->fire_left->gameObject().activeSelf() || hero->fire_right->gameObject().activeSelf());
   EXPECT_EQ(hero->rotate_direction, 1);
   EXPECT_EQ(hero->rotateSpeed, hero->rotate_speed_level_2);
   before = AngleAround(*hero, {0, 3});
