@@ -2,6 +2,7 @@
 
 #include <SDL_keycode.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -11,10 +12,13 @@
 #include "engine/core/time.h"
 #include "engine/core/window.h"
 #include "engine/input/input.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/physics/physics2d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/gameplay/game_controller.h"
+#include "game/gameplay/planet.h"
 #include "game/gameplay/player.h"
 #include "game/persistence/save_manager.h"
 #include "game/screens/game_ui.h"
@@ -29,9 +33,10 @@ namespace {
 
 // How the automatic player behaves (seconds, and chances per planet or per screen).
 constexpr float kReactMin = 0.0f, kReactMax = 0.09f;  // after the guide shows a target
-constexpr float kLateFireChance = 0.2f;          // fires anyway once the target has gone by
-constexpr float kBlindChance = 0.03f;                 // fires without a target
-constexpr float kStubbornChance = 0.015f;             // waits on the planet until it explodes
+constexpr float kLateFireChance = 0.08f;         // fires anyway once the target has gone by
+constexpr float kBlindChance = 0.02f;                 // fires without a target
+constexpr float kStubbornChance = 0.01f;              // waits on the planet until it explodes
+constexpr float kRecklessChance = 0.15f;              // takes an obstacle in the line for a target
 constexpr float kTapChance = 0.4f;                    // taps the screen instead of Space
 constexpr float kScreenPauseMin = 0.4f, kScreenPauseMax = 1.6f;
 constexpr float kAdChance = 0.3f;                     // asks for the ad on the save-me offer
@@ -138,6 +143,8 @@ void Autoplay::Update() {
     lastPanel_ = -1;
     PlayStep(Time::deltaTime);
   } else {
+    planned_ = false;  // a continue puts the hero on a new planet: decide afresh there
+    waitLeft_ = -1;
     ScreenStep(dt);
   }
 }
@@ -153,10 +160,12 @@ void Autoplay::PlayStep(float dt) {
     stubborn_ = Next01() < kStubbornChance;
     blind_ = Next01() < kBlindChance;
     waitLeft_ = blind_ ? Range(0.2f, 1.2f) : -1;
+    reckless_ = Next01() < kRecklessChance;
   }
   if (stubborn_) return;
   // A person aims upwards: a planet below the hero may lie off the bottom of the screen.
   bool goodTarget = player_->guideOnTarget && player_->hit_points[1].y > player_->hit_points[0].y + 0.5f;
+  if (reckless_ && !goodTarget) goodTarget = ObstacleAhead();
   if (waitLeft_ < 0 && goodTarget) {
     waitLeft_ = Range(kReactMin, kReactMax);
     blind_ = false;
@@ -167,6 +176,13 @@ void Autoplay::PlayStep(float dt) {
   waitLeft_ = -1;
   // A late hand: the target has gone by, wait for the next pass (unless firing blind).
   if (blind_ || goodTarget || Next01() < kLateFireChance) Fire();
+}
+
+bool Autoplay::ObstacleAhead() const {
+  Vector3 pos = player_->transform().position(), up = player_->transform().up();
+  RaycastHit2D hit = Physics2D::Raycast({pos.x, pos.y}, {up.x, up.y}, player_->rayHelperDistance,
+                                        LayerMask::GetMask({kObstaclesLayerName}));
+  return static_cast<bool>(hit) && hit.point.y > pos.y + 0.5f;
 }
 
 bool Autoplay::PressButton(Button* target) {
@@ -183,7 +199,12 @@ bool Autoplay::PressButton(Button* target) {
     // Walk the selection there with the arrows, as on a remote.
     Vector3 from = selected ? selected->transform().position() : Vector3{};
     Vector3 to = target->transform().position();
-    key = (!selected || to.y < from.y) ? SDLK_DOWN : SDLK_UP;
+    float dx = to.x - from.x, dy = to.y - from.y;
+    if (std::fabs(dx) > std::fabs(dy)) {
+      key = dx < 0 ? SDLK_LEFT : SDLK_RIGHT;
+    } else {
+      key = dy < 0 ? SDLK_DOWN : SDLK_UP;
+    }
   }
   Input::InjectKey(key, true);
   heldKey_ = key;
