@@ -77,6 +77,7 @@ class GameUI : public engine::Component {
   // Run state of this game scene (a replay reloads the scene and starts both at 0).
   int number_continue = 0;  // save-me offers shown
   int continue_cost = 0;    // price of the current offer
+  int lastPaidContinue = 0; // coins paid for the continue in progress (given back if it finds no planet)
 
   // Panels hidden but the HUD, buttons bound, labels at zero. Once, at the controller's start.
   void OnStart();

@@ -143,6 +143,7 @@ TEST_F(GameUITest, PayingNeedsMoreCoinsThanThePriceAndAContinueKeepsTheRestAndTh
   Record().coins = 11;
   UI()->SaveMeView_button_pay_btn->Press();
   EXPECT_EQ(Record().coins, 1);
+  EXPECT_EQ(UI()->lastPaidContinue, 10) << "what a continue that finds no planet gives back";
   EXPECT_EQ(UI()->labelCoins->text, "1") << "the HUD shows the stored balance at once";
   EXPECT_TRUE(TransitionKit::Get->IsWorking());
   RunTransition();
