@@ -11,10 +11,7 @@
 namespace {
 
 std::string ReadRemote(const std::string& relative) {
-  std::ifstream in(std::string(ORBITCAT_SOURCE_DIR) + "/remote/" + relative);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return ReadText(std::string(ORBITCAT_SOURCE_DIR) + "/remote/" + relative);
 }
 
 // Serves the committed remote documents, as the README's local server does.

@@ -28,6 +28,7 @@
 #include "engine/platform/utc_clock.h"
 #include "game/services/game_config.h"
 #include "sdk/android/device_profile.h"
+#include "support/test_support.h"
 
 namespace game::testing_support {
 
@@ -95,28 +96,12 @@ class ServicesTest : public ::testing::Test {
   static inline const engine::DateTime kWednesday = engine::DateTime::FromParts(2026, 12, 23, 10, 0, 0);
 
   void SetUp() override {
-    engine::Loop::ResetForTests();
-    engine::PreferenceStore::DeleteAll();
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("orbitcat_services_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-    std::filesystem::remove_all(dataDir_);
-    ASSERT_TRUE(engine::DataDir::Set(dataDir_.string()));
-    engine::CommandLine::Clear();
+    ResetAllForTests();
+    ASSERT_TRUE(engine::DataDir::Set(dataDir_.path()));
     engine::AppInfo::SetDevelopmentBuild(false);
-    engine::AppInfo::SetInfoChannel(false);
-    sdk::android::SetProfile(*sdk::android::ProfileNamed("phone"));
-    GameConfig::RebuildForTests();
   }
 
-  void TearDown() override {
-    engine::Loop::ResetForTests();
-    engine::HttpClient::Shutdown();
-    engine::PreferenceStore::DeleteAll();
-    engine::CommandLine::Clear();
-    GameConfig::RebuildForTests();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
-  }
+  void TearDown() override { ResetAllForTests(); }
 
   // Points both hosts at `host` (the remote-config host and the geolocation host).
   static void UseHosts(const std::string& host) {
@@ -145,15 +130,14 @@ class ServicesTest : public ::testing::Test {
     return RunUntil([] { return engine::Routines::Count() == 0; }, maxSeconds);
   }
 
-  std::string File(const std::string& name) const { return (dataDir_ / name).string(); }
+  std::string File(const std::string& name) const { return dataDir_.File(name); }
   void WriteFile(const std::string& name, const std::string& text) const {
     ASSERT_TRUE(engine::WriteFileAtomic(File(name), text));
   }
   std::string ReadText(const std::string& name) const { return engine::ReadFile(File(name), 8 << 20).value_or("<none>"); }
 
   engine::FakeClock clock_{kWednesday};
-  std::filesystem::path dataDir_;
-  static inline int counter_ = 0;
+  TempDir dataDir_{"services"};
 };
 
 // Texts a download or a cache file may hold that must never be trusted.

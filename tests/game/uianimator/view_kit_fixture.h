@@ -24,6 +24,7 @@
 #include "game/uianimator/select_indicator_helper.h"
 #include "game/uianimator/ui_select_reticle.h"
 #include "game/uianimator/ui_view.h"
+#include "support/test_support.h"
 
 namespace vesk::games::uianimator::runtime {
 
@@ -35,26 +36,13 @@ class ViewKitTest : public ::testing::Test {
     if (!engine::Window::isOpen()) engine::Window::Open({.headless = true});
   }
   void SetUp() override {
-    engine::Loop::ResetForTests();
-    engine::SceneManager::Reset();
-    engine::Resources::Clear();
+    ResetAllForTests();
     engine::Input::Install();
     engine::Tweens::Install();
-    engine::Tweens::ResetForTests();
-    engine::Input::Reset();
     UISelectReticle::Setup();
     RegisterReticleResources();
   }
-  void TearDown() override {
-    engine::Tweens::ResetForTests();
-    engine::Loop::ResetForTests();
-    engine::SceneManager::Reset();
-    engine::Resources::Clear();
-    engine::Input::Reset();
-  }
-  static void Frames(int n, double dt = kDt) {
-    for (int i = 0; i < n; ++i) engine::Loop::Frame(dt);
-  }
+  void TearDown() override { ResetAllForTests(); }
   // Frames for `seconds` of real time (rounded up to whole frames).
   static void Seconds(double seconds) { Frames(static_cast<int>(seconds / kDt + 0.999)); }
 

@@ -11,6 +11,7 @@
 #include "sdk/admediation/fullscreen_ads.h"
 #include "sdk/admediation/house_ad_overlay.h"
 #include "sdk/admediation/mediation.h"
+#include "support/test_support.h"
 
 namespace sdk::admediation {
 
@@ -20,18 +21,12 @@ class AdsTest : public testing::Test {
   static constexpr double kFrame = 1.0 / 60;
 
   void SetUp() override {
-    engine::Loop::ResetForTests();
+    ResetAllForTests();
     engine::Input::Install();
-    engine::Input::Reset();
     Mediation::Install();
-    Mediation::ResetForTests();
     Mediation::Configure(Sim());
   }
-  void TearDown() override {
-    Mediation::ResetForTests();
-    engine::Input::Reset();
-    engine::Loop::ResetForTests();
-  }
+  void TearDown() override { ResetAllForTests(); }
 
   static SimulationDef Sim() {
     SimulationDef def;
@@ -39,9 +34,6 @@ class AdsTest : public testing::Test {
     def.loadSeconds = 0.5;
     def.rewardedSeconds = 1.0;
     return def;
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Loop::Frame(kFrame);
   }
   static void InitSdk() {
     Mediation::Initialize(kAppKey, "user-1");
