@@ -34,6 +34,20 @@ void Frames(int n, double dt) {
   for (int i = 0; i < n; ++i) engine::Loop::Frame(dt);
 }
 
+void Tap(float x, float y) {
+  engine::Input::InjectPointer({x, y}, true);
+  Frames(1);
+  engine::Input::InjectPointer({x, y}, false);
+  Frames(1);
+}
+
+void Key(SDL_Keycode key) {
+  engine::Input::InjectKey(key, true);
+  Frames(1);
+  engine::Input::InjectKey(key, false);
+  Frames(1);
+}
+
 std::string MakeTempDir(const std::string& tag) {
   std::string tmpl = (std::filesystem::temp_directory_path() / ("orbitcat-" + tag + "-XXXXXX")).string();
   char* made = mkdtemp(tmpl.data());

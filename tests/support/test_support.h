@@ -5,10 +5,17 @@
 //   Frames(30);                  // half a second at 60 fps
 //   TempDir dir("prefs");        // removed with everything in it when `dir` goes
 #pragma once
+#include <SDL_keycode.h>
+
 #include <string>
 
 // Runs `n` frames of `dt` seconds of real time each through the engine's frame loop.
 void Frames(int n, double dt = 1.0 / 60.0);
+// Presses the primary pointer at window pixel (x, y) (origin top left) for one frame of 1/60 s
+// and releases it on the next.
+void Tap(float x, float y);
+// Presses `key` for one frame of 1/60 s and releases it on the next.
+void Key(SDL_Keycode key);
 
 // A new empty directory under the system temp dir, removed with its contents when this goes.
 class TempDir {

@@ -24,16 +24,6 @@ class UiTest : public ::testing::Test {
   void TearDown() override { ResetAllForTests(); }
   // Presses at a UI point (pixels, origin bottom left) for one frame, releases on the next.
   static void Tap(engine::Vector2 uiPoint) {
-    float h = static_cast<float>(engine::Window::height());
-    engine::Input::InjectPointer({uiPoint.x, h - uiPoint.y}, true);
-    Frames(1);
-    engine::Input::InjectPointer({uiPoint.x, h - uiPoint.y}, false);
-    Frames(1);
-  }
-  static void Key(SDL_Keycode key) {
-    engine::Input::InjectKey(key, true);
-    Frames(1);
-    engine::Input::InjectKey(key, false);
-    Frames(1);
+    ::Tap(uiPoint.x, static_cast<float>(engine::Window::height()) - uiPoint.y);
   }
 };

@@ -40,19 +40,6 @@ class AdsTest : public testing::Test {
     Frames(10);
     ASSERT_TRUE(Mediation::isInitialized());
   }
-  // A tap at window pixels (top-left origin) during the next frame.
-  static void Tap(float x, float y) {
-    engine::Input::InjectPointer({x, y}, true);
-    Frames(1);
-    engine::Input::InjectPointer({x, y}, false);
-    Frames(1);
-  }
-  static void Key(SDL_Keycode key) {
-    engine::Input::InjectKey(key, true);
-    Frames(1);
-    engine::Input::InjectKey(key, false);
-    Frames(1);
-  }
   static void TapCentre(SDL_FRect rc) { Tap(rc.x + rc.w / 2, rc.y + rc.h / 2); }
 
   template <class Ad>
