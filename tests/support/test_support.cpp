@@ -18,10 +18,16 @@
 #include "engine/platform/http_client.h"
 #include "engine/platform/preference_store.h"
 #include "engine/tween/tween.h"
+#include "game/ads/ads_manager.h"
 #include "game/ads/session_timer.h"
+#include "game/ads/session_tracker.h"
+#include "game/ads/stats_manager.h"
 #include "game/persistence/save_manager.h"
+#include "game/screens/music_manager.h"
+#include "game/screens/settings.h"
 #include "game/services/game_config.h"
 #include "game/services/location_help.h"
+#include "game/transitionkit/transition_kit.h"
 #include "sdk/admediation/mediation.h"
 #include "sdk/adquality/ad_quality.h"
 #include "sdk/analytics/analytics.h"
@@ -89,7 +95,14 @@ void ResetAllForTests() {
   sdk::android::AdvertisingId::ResetForTests();
   sdk::analytics::Analytics::ResetForTests();
   sdk::adquality::AdQuality::ResetForTests();
+  // The game's singletons die with their objects; their handles are dropped all the same.
   game::SaveManager::Instance.reset();
+  game::Settings::Instance.reset();
+  game::MusicManager::instance.reset();
+  game::AdsManager::Instance.reset();
+  game::SessionTracker::instance.reset();
+  game::StatsManager::Instance.reset();
+  vesk::games::transitionkit::TransitionKit::Get.reset();
   game::LocationHelp::user_country.reset();
   game::SessionTimer::Reset();
   game::GameConfig::RebuildForTests();
