@@ -1,4 +1,4 @@
-// A headless window, fresh engine, tween and input state per test, and a small panel: a root
+// The UI tests' fixture (headless window, fresh state, input and tweens) and a small panel: a root
 // canvas with a stretched "Panel" (CanvasGroup + UIView) holding three buttons that carry the
 // reticle helper. The reticle's resources are registered unless a test removes them.
 #pragma once
@@ -20,6 +20,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_fixture.h"
 #include "game/uianimator/reticle_resources.h"
 #include "game/uianimator/select_indicator_helper.h"
 #include "game/uianimator/ui_select_reticle.h"
@@ -28,21 +29,15 @@
 
 namespace vesk::games::uianimator::runtime {
 
-class ViewKitTest : public ::testing::Test {
+class ViewKitTest : public UiTest {
  protected:
   static constexpr double kDt = 1.0 / 60.0;
 
-  static void SetUpTestSuite() {
-    if (!engine::Window::isOpen()) engine::Window::Open({.headless = true});
-  }
   void SetUp() override {
-    ResetAllForTests();
-    engine::Input::Install();
-    engine::Tweens::Install();
+    UiTest::SetUp();
     UISelectReticle::Setup();
     RegisterReticleResources();
   }
-  void TearDown() override { ResetAllForTests(); }
   // Frames for `seconds` of real time (rounded up to whole frames).
   static void Seconds(double seconds) { Frames(static_cast<int>(seconds / kDt + 0.999)); }
 
