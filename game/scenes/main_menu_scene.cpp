@@ -5,7 +5,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
-#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/skeleton/skeleton_animation.h"
@@ -178,7 +177,6 @@ void BuildSkinsPanel(MainMenu& menu, Transform& canvas) {
 }  // namespace
 
 void BuildMainMenu() {
-  Renderer::Install();  // idempotent; a scene may be built before main installs it
   auto* menuGo = GameObject::Create("MainMenu");
   auto* menu = menuGo->AddComponent<MainMenu>();
   BuildWorld(*menu);
