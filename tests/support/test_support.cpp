@@ -79,6 +79,7 @@ void ResetAllForTests() {
   engine::Tweens::ResetForTests();
   sdk::admediation::Mediation::ResetForTests();
   sdk::android::ToastOverlay::Clear();
+  engine::Loop::Configure({});
   engine::Loop::ResetForTests();
   engine::HttpClient::Shutdown();
   engine::SceneManager::Reset();

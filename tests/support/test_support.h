@@ -40,9 +40,9 @@ std::string MakeTempDir(const std::string& tag);
 // The whole file at `path`, or "" when it cannot be read.
 std::string ReadText(const std::string& path);
 
-// Puts the global state of every module back as a fresh process has it: objects, routines, time,
-// scenes, resources, start-up hooks, input, tweens, physics, HTTP transfers, preferences, flags,
-// the info channel, the random state, the device bridge, the ad SDK, analytics, toasts, and the
-// game's singletons. Installed loop hooks, the window, the audio device and the data directory
-// stay as they are.
+// Puts the global state of every module back as a fresh process has it: the loop's settings,
+// objects, routines, time, scenes, resources, start-up hooks, input, tweens, physics, HTTP
+// transfers, preferences, flags, the info channel, the random state, the device bridge, the ad
+// SDK, analytics, toasts, and the game's singletons. Installed loop hooks, the window, the audio
+// device and the data directory stay as they are.
 void ResetAllForTests();
