@@ -6,7 +6,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
-#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/skeleton/skeleton_animation.h"
@@ -170,7 +169,6 @@ void BuildSkinsPanel(MainMenu& menu, Transform& canvas) {
 }  // namespace
 
 void BuildMainMenu() {
-  Renderer::Install();  // idempotent; a scene may be built before main installs it
   // Started directly (--scene menu) rather than after the splash: the first scene loads before
   // the first frame.
   if (Time::frameCount == 0) Splash::StartServicesWithoutSplash();
