@@ -77,6 +77,22 @@ TEST_F(CommittedChunks, BodiesFollowTheHerosRulesAndLeaveRoomToOrbit) {
 }
 
 TEST_F(CommittedChunks, DifficultyRisesByTier) {
+  // Smaller (faster) planets and more obstacles tier after tier, on average.
+  float lastRadius = 1, lastObstacles = 0;
+  for (int t = 0; t < kLevelTiers; ++t) {
+    float radius = 0, obstacles = 0;
+    int planets = 0;
+    for (const LevelChunkData& c : tiers_[t]) {
+      for (auto& p : c.planets) radius += WorldRadius(p), ++planets;
+      obstacles += static_cast<float>(c.obstacles.size());
+    }
+    radius /= static_cast<float>(std::max(planets, 1));
+    obstacles /= static_cast<float>(std::max<size_t>(tiers_[t].size(), 1));
+    EXPECT_LT(radius, lastRadius) << "tier " << t + 1 << ": mean planet radius";
+    EXPECT_GE(obstacles, lastObstacles) << "tier " << t + 1 << ": mean obstacles per chunk";
+    lastRadius = radius;
+    lastObstacles = obstacles;
+  }
   for (int t = 0; t < kLevelTiers; ++t)
     for (const LevelChunkData& c : tiers_[t]) {
       if (t == 0) {
