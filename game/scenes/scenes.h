@@ -11,6 +11,7 @@
 #include "game/scenes/chunks_demo.h"
 #include "game/scenes/demo_world.h"
 #include "game/scenes/device_demo.h"
+#include "game/scenes/game_scene.h"
 #include "game/scenes/gameui_demo.h"
 #include "game/scenes/hero_demo.h"
 #include "game/scenes/main_menu_scene.h"
@@ -31,6 +32,7 @@ struct SceneEntry {
 inline constexpr SceneEntry kScenes[] = {
     {0, "splash", BuildSplashScene},
     {1, "menu", BuildMainMenu},
+    {2, "game", BuildGameScene},
     {100, "test", BuildTestScene},
     {101, "demo-world", BuildDemoWorld},
     {102, "ui-demo", BuildUiDemoScene},
