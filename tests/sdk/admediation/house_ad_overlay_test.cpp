@@ -11,7 +11,7 @@
 namespace sdk::admediation {
 namespace {
 
-constexpr int kW = 540, kH = 960;
+constexpr int kW = engine::Window::kDefaultWidth, kH = engine::Window::kDefaultHeight;
 
 // The game below the ads: counts what input reaches it.
 class InputCounter : public engine::Component {
