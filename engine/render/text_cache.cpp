@@ -143,6 +143,11 @@ RenderedText::~RenderedText() {
     SDL_DestroyTexture(texture);
 }
 
+bool RenderedText::IsFor(SDL_Renderer* r) const {
+  if (!r || renderer != r) return false;
+  return rendererGeneration == (r == Window::renderer() ? Window::rendererGeneration() : 0);
+}
+
 TextCache::Handle TextCache::Get(SDL_Renderer* renderer, const TextRequest& request) {
   if (!renderer || request.text.empty() || request.pixelSize <= 0) return nullptr;
   auto& s = S();

@@ -46,6 +46,9 @@ struct RenderedText {
   RenderedText(const RenderedText&) = delete;
   RenderedText& operator=(const RenderedText&) = delete;
   ~RenderedText();  // frees the texture while its renderer lives
+  // True when the texture can be drawn with `r`: made by it, and not by an earlier window renderer
+  // that had the same address.
+  bool IsFor(SDL_Renderer* r) const;
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;  // pixels
   SDL_Renderer* renderer = nullptr;

@@ -26,7 +26,7 @@ bool Text::Refresh(SDL_Renderer* r, int pixelSize) {
     renderedText_.clear();
     return false;
   }
-  if (rendered_ && r && rendered_->renderer != r) Release();  // made by a renderer that is gone
+  if (rendered_ && r && !rendered_->IsFor(r)) Release();  // made by a renderer that is gone
   if (rendered_ && text == renderedText_ && pixelSize == renderedPixels_ && font == renderedFont_ &&
       alignment == renderedAlign_)
     return true;

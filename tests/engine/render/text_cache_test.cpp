@@ -93,10 +93,12 @@ TEST_F(TextCacheTest, TextsOutliveTheirRendererSafely) {
   Window::Close();
   ASSERT_TRUE(Window::Open({.headless = true}));
   EXPECT_NE(Window::rendererGeneration(), generation);
+  EXPECT_FALSE(old->IsFor(Window::renderer())) << "even at the same address";
   const int renders = TextCache::RenderCount();
   auto fresh = Get({.text = "AD", .pixelSize = 44});
   ASSERT_TRUE(fresh);
   EXPECT_NE(fresh, old);
+  EXPECT_TRUE(fresh->IsFor(Window::renderer()));
   EXPECT_EQ(TextCache::RenderCount(), renders + 1) << "rendered again for the new renderer";
   old.reset();
   TextCache::Clear();  // frees the old one without touching the new renderer
