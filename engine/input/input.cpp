@@ -47,6 +47,9 @@ constexpr Binding kBindings[] = {
     {"Vertical", Source::Button, SDL_CONTROLLER_BUTTON_DPAD_DOWN, -1, NavDirection::Down},
 };
 
+// The primary pointer (mouse button 0): this mouse button, or the first finger down.
+constexpr Uint8 kPointerMouseButton = SDL_BUTTON_LEFT;
+
 // Held navigation repeats after this delay, then at this interval (seconds of real time).
 constexpr double kNavRepeatDelay = 0.4;
 constexpr double kNavRepeatInterval = 0.12;
@@ -189,11 +192,11 @@ void Input::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_KEYUP: InjectKey(e.key.keysym.sym, false); break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+      if (e.button.button == kPointerMouseButton && e.button.which != SDL_TOUCH_MOUSEID)
         InjectPointer({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, true);
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+      if (e.button.button == kPointerMouseButton && e.button.which != SDL_TOUCH_MOUSEID)
         InjectPointer({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, false);
       break;
     case SDL_MOUSEMOTION:
