@@ -4,7 +4,6 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "game/persistence/save_manager.h"
@@ -62,7 +61,6 @@ class GameUIDemo : public Component, public GameSession {
 }  // namespace
 
 void BuildGameUIDemo() {
-  Renderer::Install();
   auto* camGo = GameObject::Create("Main Camera");
   camGo->tag = kMainCameraTag;
   camGo->transform().set_position({0, 0, -10});

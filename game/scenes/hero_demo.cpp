@@ -9,16 +9,13 @@
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics2d.h"
-#include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
-#include "engine/render/line_renderer.h"
-#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
-#include "engine/skeleton/skeleton_animation.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/planet.h"
 #include "game/scenes/effects_builder.h"
+#include "game/scenes/hero_builder.h"
 #include "game/gameplay/player.h"
 
 namespace game {
@@ -29,12 +26,7 @@ using namespace engine;
 constexpr float kFieldWidth = 5.0f;       // world units across the screen
 constexpr float kPlanetRadius = 0.6f;     // local collider radius of every planet
 constexpr float kDiscShare = 0.75f;       // the round art fills this share of its picture
-// The cat: skeleton reference pixels per world unit (about 0.55 units tall), collider.
-constexpr float kCatPixelsPerUnit = 440.0f;
-constexpr float kCatColliderRadius = 0.2f;
-constexpr float kCatColliderDip = 0.04f;   // the collider reaches this far below the feet
 constexpr float kCatStartY = -3.0f;
-constexpr float kGuideWidth = 0.06f;
 constexpr float kRespawnAfter = 2.0f;     // seconds a knocked-off cat tumbles before it is put back
 const Color kBackground = Color::FromBytes(10, 12, 34);
 
@@ -43,12 +35,6 @@ std::shared_ptr<Sprite> SpriteAcross(const std::string& path, float worldWidth) 
   auto sprite = Sprite::Load(path);
   if (sprite) sprite->pixelsPerUnit = sprite->rect.width / worldWidth;
   return sprite;
-}
-
-Gradient GuideGradient(Color head, Color tail) {
-  Gradient g;
-  g.SetKeys({{head, 0}, {tail, 1}}, {{1, 0}, {0.9f, 0.6f}, {0, 1}});
-  return g;
 }
 
 GameObject* MakeRound(const char* name, const char* sprite, Vector2 pos, float scale, int layer) {
@@ -104,8 +90,6 @@ class HeroDemoDriver : public Component {
 }  // namespace
 
 void BuildHeroDemo() {
-  Renderer::Install();
-  Physics2D::Install();
   LayerMask::SetLayerName(kPlanetsLayer, kPlanetsLayerName);
   LayerMask::SetLayerName(kObstaclesLayer, kObstaclesLayerName);
 
@@ -149,34 +133,9 @@ void BuildHeroDemo() {
   MakeRound("Asteroid", "sprites/asteroid.png", {1.6f, 2.2f}, 0.4f, kObstaclesLayer);
 
   // The hero.
-  auto* heroGo = GameObject::Create("Player");
-  heroGo->tag = "Player";
-  heroGo->transform().set_position({0, kCatStartY, 0});
-  auto* skeleton = heroGo->AddComponent<SkeletonAnimation>("skeleton/cat.json");
-  skeleton->pixelsPerUnit = kCatPixelsPerUnit;
-  skeleton->autoAdvance = false;
-  skeleton->sortingOrder = 10;
-  skeleton->SetSkin("ginger");
-  skeleton->SetSlotsToSetupPose();
-  auto* body = heroGo->AddComponent<Rigidbody2D>();
-  body->set_bodyType(RigidbodyType2D::Kinematic);
-  auto* collider = heroGo->AddComponent<CircleCollider2D>();
-  collider->set_radius(kCatColliderRadius);
-  collider->set_offset({0, kCatColliderRadius - kCatColliderDip});
-  auto* line = heroGo->AddComponent<LineRenderer>();
-  line->startWidth = kGuideWidth;
-  line->endWidth = kGuideWidth * 0.4f;
-  line->sortingOrder = 8;
-  auto* hero = heroGo->AddComponent<Player>();
-  hero->skeletonAnimation = skeleton;
-  hero->lineRenderer = line;
-  hero->planetsLayerMask = LayerMask::GetMask({kPlanetsLayerName});
-  hero->GradientTarget = GuideGradient(Color::FromBytes(255, 214, 90), Color::FromBytes(255, 120, 60));
-  hero->GradientNoTarget = GuideGradient(Color::white(), Color::FromBytes(150, 170, 255));
-  follow->player = &heroGo->transform();
+  Player* hero = BuildHero({0, kCatStartY, 0});
+  follow->player = &hero->transform();
   hero->cameraController = follow;
-  hero->fire_left = BuildJetFlame("fire_left", &heroGo->transform(), {-0.08f, 0.02f, 0});
-  hero->fire_right = BuildJetFlame("fire_right", &heroGo->transform(), {0.08f, 0.02f, 0});
   BackgroundParticles* effects = BuildBackgroundParticles();
   effects->OnStart();
   hero->backgroundParticles = effects;

@@ -160,6 +160,7 @@ void GameUI::Save_by_ads() {
   TransitionKit* kit = TransitionKit::Get.get();
   if (!kit || kit->IsWorking()) return;
   StopAllCoroutines();
+  lastPaidContinue = 0;  // this continue cost no coins: nothing to give back
   GameSession* session = controller;
   kit->BeforeSceneLoad.AddListener([session] { session->SavePlayer(); });
   kit->FadeScene(-1, kFadeSeconds, Color::black());

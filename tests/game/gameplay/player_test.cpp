@@ -4,7 +4,11 @@
 #include "engine/ui/text.h"
 #include "game/gameplay/planet.h"
 #include "game/gameplay/simple_sprite_player.h"
+#include "engine/platform/preference_store.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "game/persistence/save_manager.h"
 #include "game/scenes/game_ui_builder.h"
+#include "game/scenes/hero_builder.h"
 #include "game/screens/game_ui.h"
 #include "gameplay_fixture.h"
 
@@ -189,4 +193,21 @@ TEST_F(GameplayTest, LongJumpsArePraisedByTheHeightGainedSinceTheLastLanding) {
     EXPECT_EQ(ui->label_Excellent->gameObject().activeSelf(), c.excellent);
     EXPECT_FLOAT_EQ(hero->lastPlanetPosition.y, y);
   }
+}
+
+TEST_F(GameplayTest, HeroWearsTheSkinOfTheSaveRecordAndTheDesignSkinWithoutOne) {
+  engine::PreferenceStore::DeleteAll();
+  game::SaveManager::Instance.reset();
+  game::SaveManager::AutoInit();
+  for (const char* worn : {"luna", ""}) {
+    SCOPED_TRACE(testing::Message() << "worn \"" << worn << "\"");
+    game::SaveManager::Instance->CurrentSave->current_skin = worn;
+    Player* hero = game::BuildHero({0, 0, 0});
+    Frames(1);
+    EXPECT_EQ(hero->skeletonAnimation->skeleton().skinName(), *worn ? worn : "tom");
+    engine::Destroy(hero->gameObject());
+    Frames(1);
+  }
+  game::SaveManager::Instance.reset();
+  engine::PreferenceStore::DeleteAll();
 }
