@@ -4,30 +4,21 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/audio_clip.h"
 #include "engine/core/command_line.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/fracture/sprite_fracture.h"
-#include "engine/physics/box_collider2d.h"
-#include "engine/physics/circle_collider2d.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/platform/app_info.h"
 #include "engine/render/camera.h"
-#include "engine/render/line_renderer.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
-#include "engine/skeleton/skeleton_animation.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_builder.h"
-#include "engine/core/time.h"
-#include "game/ads/ads_manager.h"
 #include "game/gameplay/autoplay.h"
-#include "sdk/analytics/analytics.h"
 #include "game/gameplay/background_particles.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/game_controller.h"
@@ -37,8 +28,10 @@
 #include "game/gameplay/sound_manager.h"
 #include "game/scenes/effects_builder.h"
 #include "game/scenes/game_ui_builder.h"
+#include "game/scenes/hero_builder.h"
 #include "game/scenes/level_chunks_builder.h"
 #include "game/screens/game_ui.h"
+#include "game/screens/splash.h"
 
 namespace game {
 namespace {
@@ -47,13 +40,8 @@ using namespace engine;
 
 
 constexpr float kFieldWidth = 5.0f;
-// The cat: skeleton reference pixels per world unit (about 0.55 units tall), and its collider,
-// which reaches a little below the feet so it keeps touching the planet it circles.
-constexpr float kCatPixelsPerUnit = 440.0f;
-constexpr float kCatColliderRadius = 0.2f;
-constexpr float kCatColliderDip = 0.04f;
+// Where the hero starts: below the first chunk, straight under its lowest planet.
 constexpr float kCatStartY = 0.5f;
-constexpr float kGuideWidth = 0.06f;
 // The planet art: its surface is 96 px across a collider of radius 0.6 (as the chunks draw it).
 constexpr float kPlanetPixelsPerUnit = 96.0f / kBodyColliderRadius;
 // Breakable copies: light pieces so the 0.5 push sends them flying (0.5 / 0.08 = about 6 units/s).
@@ -65,35 +53,13 @@ std::shared_ptr<Sprite> SpriteOfSize(const std::string& path, float worldSize) {
   return Sprite::Create(Texture::White(), {0, 0, 1, 1}, {0.5f, 0.5f}, 1.0f / worldSize);
 }
 
-Gradient GuideGradient(Color head, Color tail) {
-  Gradient g;
-  g.SetKeys({{head, 0}, {tail, 1}}, {{1, 0}, {0.9f, 0.6f}, {0, 1}});
-  return g;
-}
-
-// The ad SDK's app key and ad units (build settings the splash normally hands over).
-constexpr const char* kAdAppKey = "85460dcd5";
-constexpr const char* kInterstitialUnit = "k3q9z1v7m2x8c4b6";
-constexpr const char* kRewardedUnit = "r7k2m9q4x1c8v3b5";
-constexpr const char* kBannerUnit = "b4n9x2k7q1m8z3c6";
-
-// Started directly (--scene game), the game scene still gets what the splash sets up: the ads
-// facade with the stored age, and analytics collection on.
-void StartAsWholeApp() {
-  if (AdsManager::Instance && !AdsManager::Instance->SDK_Initialize()) {
-    AdsManager::Instance->SetupBeforeInitialize();
-    AdsManager::Instance->Initialize(kAdAppKey, kInterstitialUnit, kRewardedUnit, kBannerUnit);
-  }
-  sdk::analytics::Analytics::CheckDependenciesAsync([](sdk::analytics::DependencyStatus status) {
-    if (status == sdk::analytics::DependencyStatus::Available) sdk::analytics::Analytics::SetCollectionEnabled(true);
-  });
-}
-
 }  // namespace
 
 void BuildGameScene() {
   // The first scene of the process is loaded before the first frame.
-  if (Time::frameCount == 0) StartAsWholeApp();
+  // Started directly (--scene game), the scene still gets what the splash sets up: the ads
+  // facade with the stored age, and analytics collection on.
+  if (Time::frameCount == 0) Splash::StartServicesWithoutSplash();
   LayerMask::SetLayerName(kPlanetsLayer, kPlanetsLayerName);
   LayerMask::SetLayerName(kObstaclesLayer, kObstaclesLayerName);
   // The automatic player reads the input first, as a person's hands would come before the game.
@@ -134,34 +100,9 @@ void BuildGameScene() {
   BackgroundParticles* effects = BuildBackgroundParticles();
   SoundManager* sounds = BuildSoundManager(cam);
 
-  // The hero: kinematic, rising from below the first chunk, drawn by its skeleton.
-  auto* hero = GameObject::Create("Player");
-  hero->tag = "Player";
-  hero->transform().set_position({0, kCatStartY, 0});
-  auto* skeleton = hero->AddComponent<SkeletonAnimation>("skeleton/cat.json");
-  skeleton->pixelsPerUnit = kCatPixelsPerUnit;
-  skeleton->autoAdvance = false;
-  skeleton->sortingOrder = 10;
-  skeleton->SetSkin("ginger");
-  skeleton->SetSlotsToSetupPose();
-  auto* body = hero->AddComponent<Rigidbody2D>();
-  body->set_bodyType(RigidbodyType2D::Kinematic);
-  auto* heroCollider = hero->AddComponent<CircleCollider2D>();
-  heroCollider->set_radius(kCatColliderRadius);
-  heroCollider->set_offset({0, kCatColliderRadius - kCatColliderDip});
-  auto* line = hero->AddComponent<LineRenderer>();
-  line->startWidth = kGuideWidth;
-  line->endWidth = kGuideWidth * 0.4f;
-  line->sortingOrder = 8;
-  auto* player = hero->AddComponent<Player>();
-  player->skeletonAnimation = skeleton;
-  player->lineRenderer = line;
-  player->planetsLayerMask = LayerMask::GetMask({kPlanetsLayerName});
-  player->GradientTarget = GuideGradient(Color::FromBytes(255, 214, 90), Color::FromBytes(255, 120, 60));
-  player->GradientNoTarget = GuideGradient(Color::white(), Color::FromBytes(150, 170, 255));
-  player->fire_left = BuildJetFlame("fire_left", &hero->transform(), {-0.08f, 0.02f, 0});
-  player->fire_right = BuildJetFlame("fire_right", &hero->transform(), {0.08f, 0.02f, 0});
-  camera->player = &hero->transform();
+  // The hero, rising from below the first chunk.
+  Player* player = BuildHero({0, kCatStartY, 0});
+  camera->player = &player->transform();
 
 
   // The vignette: a full-screen overlay, clear in the middle and red towards the edges, whose
