@@ -57,6 +57,8 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--ads-fail", "", "every ad load of the ad-mediation stand-in fails (no fill)"},
     {"--clock", "ISO-8601-UTC", "the UTC clock starts there (e.g. 2026-12-26T09:00:00Z) and runs with the game's real time"},
     {"--ads-init-fail", "", "the ad-mediation stand-in's initialisation fails (no ads in this run)"},
+    {"--autoplay", "", "an automatic player plays the game scene (deterministic under --seed)"},
+    {"--no-draw", "", "run the simulation without drawing (the --screenshot frame still draws)"},
 };
 
 double ToDouble(const std::string& s, double fallback) {
@@ -122,6 +124,7 @@ int main(int argc, char** argv) {
   loop.maxFrames = CommandLine::Integer("--frames", -1);
   loop.screenshotPath = CommandLine::Value("--screenshot").value_or("");
   loop.slowFrameSeconds = CommandLine::Number("--slow-frames", 0) / 1000.0;
+  loop.draw = !CommandLine::Has("--no-draw");
   Loop::Configure(loop);
   if (auto clock = CommandLine::Value("--clock")) {
     auto start = ParseClock(*clock);

@@ -10,6 +10,7 @@
 #include "game/scenes/music_template.h"
 #include "game/screens/music_manager.h"
 #include "game/screens/settings.h"
+#include "game/gameplay/game_controller.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ void RegisterStartupHooks() {
   Startup::Register(StartupStage::BeforeFirstScene, "Settings", [] { Settings::AutoInit(); });
   Startup::Register(StartupStage::BeforeFirstScene, "TransitionKit",
                     [] { vesk::games::transitionkit::TransitionKit::AutoInit(); });
+  Startup::Register(StartupStage::BeforeFirstScene, "GameController", [] { GameController::AutoInit(); });
   Startup::Register(StartupStage::BeforeFirstScene, "VeskRemoteSettings", [] { VeskRemoteSettings::AutoLoad(); });
   Startup::Register(StartupStage::BeforeFirstScene, "AdsManager", [] { AdsManager::AutoInit(); });
   Startup::Register(StartupStage::AfterFirstScene, "MusicManager", [] {

@@ -72,7 +72,8 @@ bool DrawsWhilePaused() {
 void Draw(bool last) {
   auto& s = S();
   SDL_Renderer* r = Window::renderer();
-  if (!r) return;
+  bool wantShot = last && !s.def.screenshotPath.empty();
+  if (!r || !(s.def.draw || wantShot)) return;
   for (auto& h : s.hooks.draw) h();
   if (last && !s.def.screenshotPath.empty()) Window::SaveScreenshot(s.def.screenshotPath);
   SDL_RenderPresent(r);

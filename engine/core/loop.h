@@ -41,6 +41,7 @@ struct LoopDef {
   int64_t maxFrames = -1;              // stop after this many frames (-1: run until quit)
   std::string screenshotPath;          // written after drawing the last frame
   double slowFrameSeconds = 0;         // work time of every frame (to test the TV guard)
+  bool draw = true;                    // false: stage 7 is skipped (the screenshot frame still draws)
 };
 
 class Loop {

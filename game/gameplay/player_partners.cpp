@@ -1,7 +1,7 @@
-// The hero's and the camera's calls into the session controller. Until the controller is in the
-// build they do nothing (the chunk trigger is still switched off), and the camera always follows.
+// The hero's and the camera's calls into the session controller.
 #include "engine/core/game_object.h"
 #include "game/gameplay/camera_controller.h"
+#include "game/gameplay/game_controller.h"
 #include "game/gameplay/level_chunk.h"
 #include "game/gameplay/player.h"
 
@@ -13,11 +13,19 @@ bool Player::EnterChunkTrigger(GameObject& go) {
   auto* chunk = go.GetComponent<LevelChunk>();
   if (!chunk) return false;
   if (chunk->EnterTriggerArea) chunk->EnterTriggerArea->set_enabled(false);
+  if (gameController) gameController->SpawnLevel();
   return true;
 }
-void Player::CollectCoin() {}
-void Player::EndRunByHit() {}
 
-bool CameraController::Playing() const { return true; }
+void Player::CollectCoin() {
+  if (gameController) gameController->IncreaseCoin();
+}
+
+void Player::EndRunByHit() {
+  if (gameController) gameController->GameEnd(true);
+}
+
+// Without a controller (dev scenes) the camera always follows.
+bool CameraController::Playing() const { return !game_controller || game_controller->InGame; }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "game/scenes/gameui_demo.h"
 #include "game/scenes/hero_demo.h"
 #include "game/scenes/main_menu_scene.h"
+#include "game/scenes/game_scene.h"
 #include "game/scenes/skeleton_demo.h"
 #include "game/scenes/splash_scene.h"
 #include "game/scenes/test_scene.h"
@@ -31,6 +32,7 @@ struct SceneEntry {
 inline constexpr SceneEntry kScenes[] = {
     {0, "splash", BuildSplashScene},
     {1, "menu", BuildMainMenu},
+    {2, "game", BuildGameScene},
     {100, "test", BuildTestScene},
     {101, "demo-world", BuildDemoWorld},
     {102, "ui-demo", BuildUiDemoScene},
