@@ -64,8 +64,29 @@ void StartAsWholeApp() {
   });
 }
 
-// The camera and its rink (the field, 5 units wide, which sets the zoom), with the backdrop.
-CameraController* BuildCamera() {
+// The breakable copies of the five planet sizes, switched off until one is needed.
+void BuildExplodableTemplates(GameController* gc) {
+  std::array<Handle<SpriteFracture>*, 5> templates = {
+      &gc->Explodable_Planet_1_template, &gc->Explodable_Planet_2_template, &gc->Explodable_Planet_3_template,
+      &gc->Explodable_Planet_4_template, &gc->Explodable_Planet_5_template};
+  for (int t = 0; t < 5; ++t) {
+    const Planet::SizeInfo* size = Planet::Size(static_cast<Planet::PlanetSize>(t));
+    auto* go = GameObject::Create("Explodable_Planet_" + std::to_string(t + 1));
+    go->transform().set_localScale({size->scale, size->scale, 1});
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Load("sprites/planet_" + std::to_string(t + 1) + ".png", kPlanetPixelsPerUnit);
+    sr->sortingOrder = kPlanetSortingOrder;
+    go->AddComponent<Rigidbody2D>()->set_gravityScale(0);
+    auto* f = go->AddComponent<SpriteFracture>();
+    f->pieceMass = kPieceMass;
+    *templates[t] = f;
+    go->SetActive(false);
+  }
+}
+
+}  // namespace
+
+CameraController* BuildGameCamera() {
   auto* camGo = GameObject::Create("Main Camera");
   camGo->tag = kMainCameraTag;
   camGo->transform().set_position({0, 0, -10});
@@ -92,28 +113,6 @@ CameraController* BuildCamera() {
   return camera;
 }
 
-// The breakable copies of the five planet sizes, switched off until one is needed.
-void BuildExplodableTemplates(GameController* gc) {
-  std::array<Handle<SpriteFracture>*, 5> templates = {
-      &gc->Explodable_Planet_1_template, &gc->Explodable_Planet_2_template, &gc->Explodable_Planet_3_template,
-      &gc->Explodable_Planet_4_template, &gc->Explodable_Planet_5_template};
-  for (int t = 0; t < 5; ++t) {
-    const Planet::SizeInfo* size = Planet::Size(static_cast<Planet::PlanetSize>(t));
-    auto* go = GameObject::Create("Explodable_Planet_" + std::to_string(t + 1));
-    go->transform().set_localScale({size->scale, size->scale, 1});
-    auto* sr = go->AddComponent<SpriteRenderer>();
-    sr->sprite = Sprite::Load("sprites/planet_" + std::to_string(t + 1) + ".png", kPlanetPixelsPerUnit);
-    sr->sortingOrder = kPlanetSortingOrder;
-    go->AddComponent<Rigidbody2D>()->set_gravityScale(0);
-    auto* f = go->AddComponent<SpriteFracture>();
-    f->pieceMass = kPieceMass;
-    *templates[t] = f;
-    go->SetActive(false);
-  }
-}
-
-}  // namespace
-
 void BuildGameScene() {
   // The first scene of the process is loaded before the first frame.
   if (Time::frameCount == 0) StartAsWholeApp();
@@ -124,7 +123,7 @@ void BuildGameScene() {
   Ui::CreateEventSystem();
 
   auto* controllerGo = GameObject::Create("GameController");
-  CameraController* camera = BuildCamera();
+  CameraController* camera = BuildGameCamera();
   BackgroundParticles* effects = BuildBackgroundParticles();
   SoundManager* sounds = BuildSoundManager(camera->GetComponent<Camera>());
   Player* player = BuildHero({0, kHeroStartY, 0});
