@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 std::mt19937& Gen() {
-  static std::mt19937 g(12345u);
+  static std::mt19937 g(Random::kDefaultSeed);
   return g;
 }
 }  // namespace

@@ -8,6 +8,9 @@ namespace engine {
 
 class Random {
  public:
+  // The seed of a fresh process, before any InitState.
+  static constexpr uint32_t kDefaultSeed = 12345u;
+  // Restarts the sequence from `seed`.
   static void InitState(uint32_t seed);
   // Integer in [minInclusive, maxExclusive); returns min when the range is empty.
   static int Range(int minInclusive, int maxExclusive);

@@ -3,7 +3,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/render/renderer.h"
 #include "game/persistence/save_manager.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/game_ui_builder.h"
@@ -58,7 +57,6 @@ class GameUIDemo : public Component, public GameSession {
 }  // namespace
 
 void BuildGameUIDemo() {
-  Renderer::Install();
   BuildGameCamera();
 
   auto* demo = GameObject::Create("GameUIDemo")->AddComponent<GameUIDemo>();

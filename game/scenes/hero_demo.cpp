@@ -10,7 +10,6 @@
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
-#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "game/gameplay/camera_controller.h"
@@ -90,8 +89,6 @@ class HeroDemoDriver : public Component {
 }  // namespace
 
 void BuildHeroDemo() {
-  Renderer::Install();
-  Physics2D::Install();
   LayerMask::SetLayerName(kPlanetsLayer, kPlanetsLayerName);
   LayerMask::SetLayerName(kObstaclesLayer, kObstaclesLayerName);
 

@@ -4,20 +4,20 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/render/camera.h"
-#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "game/scenes/screen_kit.h"
 #include "game/screens/main_menu.h"
-#include "game/uianimator/select_indicator_helper.h"
+#include "game/screens/splash.h"
 #include "game/uianimator/ui_view.h"
 
 namespace game {
@@ -25,7 +25,6 @@ namespace {
 
 using namespace engine;
 using vesk::games::uianimator::runtime::OnStart;
-using vesk::games::uianimator::runtime::SelectIndicatorHelper;
 using vesk::games::uianimator::runtime::UIView;
 
 // The world: a 10-unit-high view; the mascot's feet at kMascotFeetY on a planet below them.
@@ -54,10 +53,7 @@ constexpr const char* kBold = "fonts/DejaVuSans-Bold.ttf";
 
 UIView* MakePanel(const std::string& name, Transform& canvas) {
   RectTransform* rect = Ui::CreateRect(name, canvas, {.stretch = true});
-  GameObject& go = rect->gameObject();
-  go.AddComponent<CanvasGroup>();
-  auto* view = go.AddComponent<UIView>();
-  view->OnStart = OnStart::DoNothing;
+  UIView* view = AddPanelView(rect->gameObject(), OnStart::DoNothing);
   view->ShowFade = {.Enable = true, .Duration = kShowFadeSeconds, .FadeEnd = 1};
   view->ShowScale = {.Enable = true, .Duration = kShowScaleSeconds, .StartScale = {kShowStartScale, kShowStartScale},
                      .EndScale = {1, 1}};
@@ -65,21 +61,16 @@ UIView* MakePanel(const std::string& name, Transform& canvas) {
   return view;
 }
 
-Button* WithReticle(Button* b) {
-  b->gameObject().AddComponent<SelectIndicatorHelper>();
-  return b;
-}
-
 Button* TextButton(const std::string& name, Transform& parent, Vector2 position, Vector2 size, const std::string& label,
                    Color color) {
-  return WithReticle(Ui::CreateButton(name, parent, {.position = position, .size = size},
-                                      {.color = color, .label = label, .fontSize = 64}));
+  return CreateReticleButton(name, parent, {.position = position, .size = size},
+                             {.color = color, .label = label, .fontSize = 64});
 }
 
 // A square button showing an icon image (the button's own image is the icon).
 Button* IconButton(const std::string& name, Transform& parent, Vector2 position, const std::string& sprite,
                    float size = 190) {
-  return WithReticle(Ui::CreateButton(name, parent, {.position = position, .size = {size, size}}, {.sprite = sprite}));
+  return CreateReticleButton(name, parent, {.position = position, .size = {size, size}}, {.sprite = sprite});
 }
 
 Text* Label(const std::string& name, Transform& parent, UiPlace place, int fontSize, Color color,
@@ -178,7 +169,9 @@ void BuildSkinsPanel(MainMenu& menu, Transform& canvas) {
 }  // namespace
 
 void BuildMainMenu() {
-  Renderer::Install();  // idempotent; a scene may be built before main installs it
+  // Started directly (--scene menu) rather than after the splash: the first scene loads before
+  // the first frame.
+  if (Time::frameCount == 0) Splash::StartServicesWithoutSplash();
   auto* menuGo = GameObject::Create("MainMenu");
   auto* menu = menuGo->AddComponent<MainMenu>();
   BuildWorld(*menu);

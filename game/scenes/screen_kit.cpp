@@ -1,7 +1,6 @@
 #include "game/scenes/screen_kit.h"
 
 #include "engine/core/game_object.h"
-#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -17,7 +16,6 @@ using vesk::games::uianimator::runtime::SelectIndicatorHelper;
 using vesk::games::uianimator::runtime::UIView;
 
 Canvas* CreateScreenCanvas(const std::string& name) {
-  Renderer::Install();  // idempotent; tests may build a scene before main installs it
   Ui::CreateEventSystem();
   Canvas* canvas = Ui::CreateCanvas(name, 10);
   Ui::CreateImage("Background", canvas->transform(), {.stretch = true},

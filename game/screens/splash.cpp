@@ -46,10 +46,9 @@ std::string Splash::InterstitialAdUnitId() { return ORBITCAT_INTERSTITIAL_AD_UNI
 std::string Splash::RewardedAdUnitId() { return ORBITCAT_REWARDED_AD_UNIT; }
 std::string Splash::BannerAdUnitId() { return ORBITCAT_BANNER_AD_UNIT; }
 
-int Splash::Age() const { return std::clamp(user_age ? user_age->Value() : kDefaultAge, kMinAge, kMaxAge); }
-
-void Splash::Start() {
-  // The check answers on a later frame, perhaps after this scene is gone: it needs nothing of it.
+// The check answers on a later frame, perhaps after the scene that asked is gone: it needs
+// nothing of it.
+void Splash::StartAnalytics() {
   Analytics::CheckDependenciesAsync([](DependencyStatus status) {
     if (status == DependencyStatus::Available) {
       Analytics::SetCollectionEnabled(true);
@@ -58,6 +57,29 @@ void Splash::Start() {
                       sdk::analytics::DependencyStatusName(status));
     }
   });
+}
+
+void Splash::StartAds() {
+  if (AdsManager* ads = AdsManager::Instance.get()) {
+    ads->SetupBeforeInitialize();
+    ads->Initialize(AppKey(), InterstitialAdUnitId(), RewardedAdUnitId(), BannerAdUnitId());
+  }
+}
+
+// A scene started directly (--scene) gets what Agree would have given it: the stored age, held
+// within its bounds, goes to the ads facade, which starts, and analytics collection goes on.
+void Splash::StartServicesWithoutSplash() {
+  AdsManager* ads = AdsManager::Instance.get();
+  if (ads && ads->SDK_Initialize()) return;
+  if (ads && ads->user_age) ads->user_age->SetValue(std::clamp(ads->user_age->Value(), kMinAge, kMaxAge));
+  StartAds();
+  StartAnalytics();
+}
+
+int Splash::Age() const { return std::clamp(user_age ? user_age->Value() : kDefaultAge, kMinAge, kMaxAge); }
+
+void Splash::Start() {
+  StartAnalytics();
 
   user_age.emplace(kAgeKey, kDefaultAge);
   RefresUserAgeLabel();
@@ -92,10 +114,7 @@ void Splash::OnClickAgree() {
 engine::Routine Splash::AgreeRoutine() {
   Privacy_View->Hide(false);
   Logo_View->Show(false);
-  if (AdsManager* ads = AdsManager::Instance.get()) {
-    ads->SetupBeforeInitialize();
-    ads->Initialize(AppKey(), InterstitialAdUnitId(), RewardedAdUnitId(), BannerAdUnitId());
-  }
+  StartAds();
   co_await vesk::games::transitionkit::Yielders::Get(kLogoSeconds);
   if (auto* kit = vesk::games::transitionkit::TransitionKit::Get.get())
     kit->FadeScene(kMenuScene, kFadeSeconds, engine::Color::black());

@@ -58,6 +58,15 @@ class Splash : public engine::Component {
   static std::string RewardedAdUnitId();
   static std::string BannerAdUnitId();
 
+  // Starts the analytics dependency check; collection goes on when every dependency is there.
+  static void StartAnalytics();
+  // Consent flags from the region and the facade's age, then the ad SDK with the build's keys.
+  static void StartAds();
+  // For a scene started directly instead of through the splash (its builder calls it when it is
+  // the first scene): the stored age to the ads facade, the ads and the analytics started, as
+  // Agree would have done. Nothing when the ad SDK has started already.
+  static void StartServicesWithoutSplash();
+
   // The age as shown and handed on: the stored value held within 7..100 (an edited or old store
   // may hold anything).
   int Age() const;

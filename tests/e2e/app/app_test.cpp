@@ -1,14 +1,51 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
 #include "run_game.h"
 
-TEST(AppTest, HelpListsEveryFlag) {
+namespace {
+
+// The flags in the first column of the README's command-line table ("| `--frames N` | ...").
+std::set<std::string> ReadmeFlags() {
+  std::istringstream readme(ReadText(std::string(ORBITCAT_SOURCE_DIR) + "/README.md"));
+  std::set<std::string> flags;
+  bool inSection = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("## ", 0) == 0) inSection = line == "## Command line";
+    if (!inSection || line.rfind("| `--", 0) != 0) continue;
+    std::string first = line.substr(1, line.find('|', 1) - 1);
+    static const std::regex kFlag("`(--[a-z0-9-]+)");
+    for (std::sregex_iterator it(first.begin(), first.end(), kFlag), end; it != end; ++it) flags.insert((*it)[1]);
+  }
+  return flags;
+}
+
+// The flags --help lists, one a line ("  --frames N    stop after ...").
+std::set<std::string> HelpFlags(const std::string& help) {
+  std::set<std::string> flags;
+  static const std::regex kFlag("^  (--[a-z0-9-]+)");
+  std::istringstream in(help);
+  std::smatch m;
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_search(line, m, kFlag)) flags.insert(m[1]);
+  return flags;
+}
+
+}  // namespace
+
+TEST(AppTest, HelpListsExactlyTheFlagsOfTheReadmeTable) {
   GameRun run = RunGame("--help");
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* flag : {"--help", "--version", "--headless", "--frames", "--fixed-dt", "--seed", "--screenshot",
-                           "--scene", "--input", "--data-dir", "--device", "--remote-host", "--geo-host",
-                           "--slow-frames", "--dev", "--verbose", "--clock"})
-    EXPECT_NE(run.output.find(flag), std::string::npos) << flag << " missing from --help:\n" << run.output;
+  std::set<std::string> readme = ReadmeFlags(), help = HelpFlags(run.output);
+  ASSERT_GT(readme.size(), 10u) << "the README's command-line table was not found";
+  for (const std::string& flag : readme)
+    EXPECT_TRUE(help.count(flag)) << flag << " is in the README's table but not in --help:\n" << run.output;
+  for (const std::string& flag : help)
+    EXPECT_TRUE(readme.count(flag)) << flag << " is in --help but not in the README's table";
 }
 
 TEST(AppTest, UnknownFlagIsRefused) {

@@ -94,3 +94,15 @@ TEST(MenuRoad, KeysOrControllerButtonsAloneBrowseBuyGoBackAndQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuRoad, StartedDirectlyTheMenuStartsTheAdsAndAnalyticsAsTheSplashWould) {
+  GameRun run = RunGame("--headless --scene menu --frames 120");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::string log = run.LogFile();
+  EXPECT_NE(log.find("[AdMediation] init success"), std::string::npos) << log;
+  EXPECT_NE(log.find("[Analytics] collection on"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -13,24 +13,17 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "support/test_support.h"
+
 struct GameRun {
   int exitCode = -1;
   std::string output;  // stdout and stderr
   std::string dataDir;
-  std::string LogFile() const {
-    std::ifstream in(dataDir + "/orbitcat.log");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string LogFile() const { return ReadText(dataDir + "/orbitcat.log"); }
 };
 
-// A new empty directory under the system temp dir.
-inline std::string FreshDir(const std::string& tag) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / ("orbitcat-e2e-" + tag + "-XXXXXX")).string();
-  char* made = mkdtemp(tmpl.data());
-  return made ? std::string(made) : std::string();
-}
+// A new empty directory under the system temp dir, kept so that a failing run can be looked at.
+inline std::string FreshDir(const std::string& tag) { return MakeTempDir("e2e-" + tag); }
 
 // Runs `orbitcat <args>` with --data-dir set to `dataDir` (a fresh one when empty). The remote
 // hosts point at a closed local port, so a run never reaches outside the machine.

@@ -1,46 +1,22 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <chrono>
-#include <fstream>
-#include <sstream>
-#include <thread>
+#include <string>
 
 #include "run_game.h"
+#include "support/local_server.h"
 
 namespace {
 
 std::string ReadRemote(const std::string& relative) {
-  std::ifstream in(std::string(ORBITCAT_SOURCE_DIR) + "/remote/" + relative);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return ReadText(std::string(ORBITCAT_SOURCE_DIR) + "/remote/" + relative);
 }
 
 // Serves the committed remote documents, as the README's local server does.
-class RemoteDocuments {
- public:
+struct RemoteDocuments : LocalServer {
   RemoteDocuments() {
-    for (const char* path : {"/remote/orbit_cat.json", "/remote/ecpm.json", "/json"}) {
-      std::string body = ReadRemote(std::string(path).substr(1));
-      server_.Get(path, [body](const httplib::Request&, httplib::Response& res) {
-        res.set_content(body, "application/json");
-      });
-    }
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const char* path : {"/remote/orbit_cat.json", "/remote/ecpm.json", "/json"})
+      Serve(path, ReadRemote(std::string(path).substr(1)));
   }
-  ~RemoteDocuments() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
+#include "support/test_support.h"
 
 using namespace engine;
 
@@ -32,14 +33,12 @@ AudioSource* Source(std::shared_ptr<AudioClip> clip) {
 
 class AudioTest : public ::testing::Test {
  protected:
-  void SetUp() override { Loop::ResetForTests(); }
+  void SetUp() override { ResetAllForTests(); }
   void TearDown() override {
-    Loop::ResetForTests();
+    ResetAllForTests();
     Audio::Open(nullptr);  // back to the (null) default device for the next test
   }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Loop::Frame(0.1);
-  }
+  static constexpr double kStep = 0.1;  // seconds per frame
 };
 
 }  // namespace
@@ -88,14 +87,14 @@ TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentlyAndSourcesKeepTheirState) {
   once->Play();
   looped->Play();
   EXPECT_EQ(once->outputPitch(), 2.0f);
-  Frames(2);  // 0.2 s
+  Frames(2, kStep);  // 0.2 s
   EXPECT_TRUE(once->isPlaying());
   EXPECT_NEAR(once->time(), 0.4f, 1e-3f);
-  Frames(1);  // 0.3 s
+  Frames(1, kStep);  // 0.3 s
   EXPECT_FALSE(once->isPlaying()) << "ends when the clip has run out";
   once->Play();
   EXPECT_TRUE(once->isPlaying()) << "Play starts it again";
-  Frames(20);
+  Frames(20, kStep);
   EXPECT_TRUE(looped->isPlaying()) << "a looping clip plays until stopped";
   looped->Stop();
   EXPECT_FALSE(looped->isPlaying());
@@ -104,7 +103,8 @@ TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentlyAndSourcesKeepTheirState) {
 
 TEST_F(AudioTest, WavFilesLoadAsSixteenBitAndUnreadableOnesAreNull) {
   // An 8-bit stereo file is converted; its length stays 0.25 s.
-  auto dir = std::filesystem::temp_directory_path() / "orbitcat_audio_test";
+  TempDir scratch("audio");
+  std::filesystem::path dir = scratch.path();
   std::filesystem::create_directories(dir / "audio");
   {
     const int frames = 2000, rate = 8000, channels = 2;
@@ -131,5 +131,4 @@ TEST_F(AudioTest, WavFilesLoadAsSixteenBitAndUnreadableOnesAreNull) {
   EXPECT_EQ(AudioClip::Load("audio/missing.wav"), nullptr);
   EXPECT_TRUE(cap.ContainsFragment("Could not load the sound audio/broken.wav"));
   Assets::SetDir(previous);
-  std::filesystem::remove_all(dir);
 }

@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/geometry_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "support/test_support.h"
 
 using namespace engine;
 
@@ -16,10 +17,10 @@ namespace {
 class FractureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Loop::ResetForTests();
+    ResetAllForTests();
     Physics2D::Install();
   }
-  void TearDown() override { Loop::ResetForTests(); }
+  void TearDown() override { ResetAllForTests(); }
 };
 
 // Area of a triangle mesh in local units.

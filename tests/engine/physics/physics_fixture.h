@@ -9,21 +9,15 @@
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody2d.h"
+#include "support/test_support.h"
 
 class PhysicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Loop::ResetForTests();
+    ResetAllForTests();
     engine::Physics2D::Install();
-    engine::Physics2D::ResetForTests();
   }
-  void TearDown() override {
-    engine::Loop::ResetForTests();
-    engine::Physics2D::ResetForTests();
-  }
-  static void Frames(int n, double dt = 1.0 / 60.0) {
-    for (int i = 0; i < n; ++i) engine::Loop::Frame(dt);
-  }
+  void TearDown() override { ResetAllForTests(); }
   // A static circle (no rigid body) of local radius `r` at `p`, scaled uniformly.
   static engine::CircleCollider2D* StaticCircle(const char* name, engine::Vector2 p, float r, float scale = 1.0f,
                                                 engine::Transform* parent = nullptr) {

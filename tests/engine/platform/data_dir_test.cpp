@@ -12,19 +12,15 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "support/test_support.h"
 
 namespace engine {
 namespace {
 
 class DataDirTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/orbitcat-datadir-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  std::string root_;
+  TempDir dir_{"datadir"};
+  const std::string root_ = dir_.path();
 };
 
 TEST_F(DataDirTest, SetCreatesNestedDirectoriesAndFilesLiveThere) {

@@ -14,29 +14,17 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/data_dir.h"
+#include "support/test_support.h"
 
 namespace engine {
 namespace {
 
 class PreferenceStoreTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/orbitcat-prefs-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    path_ = dir_ + "/prefs.db";
-  }
+  void SetUp() override { ResetAllForTests(); }
   void TearDown() override {
     PreferenceStore::Close();
-    PreferenceStore::DeleteAll();
-    std::filesystem::remove_all(dir_);
-  }
-
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    ResetAllForTests();
   }
 
   // Runs `body` in a child process that ends with _exit(0) (no Close, no Save, no destructors).
@@ -52,8 +40,8 @@ class PreferenceStoreTest : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::string dir_;
-  std::string path_;
+  TempDir dir_{"prefs"};
+  const std::string path_ = dir_.File("prefs.db");
 };
 
 TEST_F(PreferenceStoreTest, EachTypeRoundTripsThroughTheFile) {
@@ -134,7 +122,7 @@ TEST_F(PreferenceStoreTest, FileThatIsNotAStoreIsKeptAsideAndAFreshStoreStarts) 
     EXPECT_TRUE(PreferenceStore::Open(path_));
     for (int i = 0; i < 200; ++i) PreferenceStore::SetString("key" + std::to_string(i), std::string(100, 'v'));
     PreferenceStore::Close();
-    std::string bytes = Slurp(path_);
+    std::string bytes = ReadText(path_);
     EXPECT_GT(bytes.size(), 3u * 4096);
     for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xAB);
     return bytes;
@@ -156,7 +144,7 @@ TEST_F(PreferenceStoreTest, FileThatIsNotAStoreIsKeptAsideAndAFreshStoreStarts) 
     LogCapture log;
     ASSERT_TRUE(PreferenceStore::Open(path_));
     EXPECT_TRUE(log.ContainsFragment("Preference store " + path_ + " is not a valid store"));
-    EXPECT_EQ(Slurp(path_ + ".corrupt"), original) << "the bad file is kept byte for byte";
+    EXPECT_EQ(ReadText(path_ + ".corrupt"), original) << "the bad file is kept byte for byte";
     EXPECT_FALSE(PreferenceStore::HasKey("key1"));
     PreferenceStore::SetInt("fresh", 5);
     PreferenceStore::Close();
@@ -169,7 +157,7 @@ TEST_F(PreferenceStoreTest, FileThatIsNotAStoreIsKeptAsideAndAFreshStoreStarts) 
 
 TEST_F(PreferenceStoreTest, FileThatCannotBeOpenedIsLeftAloneAndTheStoreWorksInMemory) {
   LogCapture log;
-  const std::string unreachable = dir_ + "/no-such-dir/prefs.db";
+  const std::string unreachable = dir_.File("no-such-dir/prefs.db");
   EXPECT_FALSE(PreferenceStore::Open(unreachable));
   EXPECT_TRUE(log.ContainsFragment(unreachable));
   EXPECT_FALSE(PreferenceStore::IsOpen());

@@ -65,12 +65,12 @@ TEST_F(RenderTest, AOneShotBurstEndsByItselfAndScalesWithItsObject) {
   big->Play();
   small->Play();
   EXPECT_EQ(big->particleCount(), 24);
-  for (int i = 0; i < 15; ++i) Loop::Frame(1.0 / 60.0);  // 0.25 s
+  Frames(15);  // 0.25 s
   Bounds b = big->bounds(), s = small->bounds();
   // Speed 2 for 0.25 s: the big burst spreads to a radius of 0.5 plus half a size of 0.4.
   EXPECT_NEAR(b.extents.x, 0.7f, 0.05f);
   EXPECT_NEAR(s.extents.x, b.extents.x * 0.5f, 0.03f) << "half the scale, half the spread and size";
-  for (int i = 0; i < 60; ++i) Loop::Frame(1.0 / 60.0);  // past the lifetime
+  Frames(60);  // past the lifetime
   EXPECT_EQ(big->particleCount(), 0);
   EXPECT_FALSE(big->isPlaying());
 }

@@ -9,15 +9,16 @@
 #include "engine/core/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "support/test_support.h"
 
 class RenderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(engine::Window::Open({.headless = true})); }
   void SetUp() override {
-    engine::Loop::ResetForTests();
+    ResetAllForTests();
     engine::Renderer::Install();
   }
-  void TearDown() override { engine::Loop::ResetForTests(); }
+  void TearDown() override { ResetAllForTests(); }
 
   // A main camera at `pos` seeing `halfHeight` world units above and below it.
   static engine::Camera* MainCamera(engine::Vector2 pos = {0, 0}, float halfHeight = 4.8f) {

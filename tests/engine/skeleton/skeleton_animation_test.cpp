@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "support/test_support.h"
 
 using namespace engine;
 
@@ -20,8 +21,8 @@ namespace {
 
 class SkeletonTest : public ::testing::Test {
  protected:
-  void SetUp() override { Loop::ResetForTests(); }
-  void TearDown() override { Loop::ResetForTests(); }
+  void SetUp() override { ResetAllForTests(); }
+  void TearDown() override { ResetAllForTests(); }
 
   static std::shared_ptr<const SkeletonData> Cat() { return SkeletonData::Load("skeleton/cat.json"); }
   static std::string EyesOf(const Skeleton& s) {

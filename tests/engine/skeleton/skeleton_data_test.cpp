@@ -9,15 +9,17 @@
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/skeleton/skeleton_data.h"
+#include "support/test_support.h"
 
 using namespace engine;
 
 namespace {
 
+// Writes `content` to `name` in a scratch directory that goes when the tests end.
 std::string TempFile(const std::string& name, const std::string& content) {
-  auto path = std::filesystem::temp_directory_path() / ("orbitcat_skel_" + std::to_string(::getpid()) + "_" + name);
-  std::ofstream(path, std::ios::binary) << content;
-  return path.string();
+  static TempDir dir("skeleton");
+  std::ofstream(dir.File(name), std::ios::binary) << content;
+  return dir.File(name);
 }
 
 TEST(SkeletonData, RealCatFileHasTheShopSkinsInOrderAndBothAnimations) {

@@ -9,6 +9,7 @@
 #include "engine/core/window.h"
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
+#include "support/test_support.h"
 
 class UiTest : public ::testing::Test {
  protected:
@@ -16,32 +17,13 @@ class UiTest : public ::testing::Test {
     if (!engine::Window::isOpen()) engine::Window::Open({.headless = true});
   }
   void SetUp() override {
-    engine::Loop::ResetForTests();
+    ResetAllForTests();
     engine::Input::Install();
     engine::Tweens::Install();
-    engine::Tweens::ResetForTests();
-    engine::Input::Reset();
   }
-  void TearDown() override {
-    engine::Tweens::ResetForTests();
-    engine::Loop::ResetForTests();
-    engine::Input::Reset();
-  }
-  static void Frames(int n, double dt = 1.0 / 60.0) {
-    for (int i = 0; i < n; ++i) engine::Loop::Frame(dt);
-  }
+  void TearDown() override { ResetAllForTests(); }
   // Presses at a UI point (pixels, origin bottom left) for one frame, releases on the next.
   static void Tap(engine::Vector2 uiPoint) {
-    float h = static_cast<float>(engine::Window::height());
-    engine::Input::InjectPointer({uiPoint.x, h - uiPoint.y}, true);
-    Frames(1);
-    engine::Input::InjectPointer({uiPoint.x, h - uiPoint.y}, false);
-    Frames(1);
-  }
-  static void Key(SDL_Keycode key) {
-    engine::Input::InjectKey(key, true);
-    Frames(1);
-    engine::Input::InjectKey(key, false);
-    Frames(1);
+    ::Tap(uiPoint.x, static_cast<float>(engine::Window::height()) - uiPoint.y);
   }
 };

@@ -36,15 +36,9 @@ class AdsTest : public ServicesTest {
     ServicesTest::SetUp();
     engine::AppInfo::SetInfoChannel(true);
     engine::Input::Install();
-    engine::Input::Reset();
     sdk::admediation::Mediation::Install();
     ResetSdk();
     UseHosts(kDeadHost);
-  }
-  void TearDown() override {
-    ResetSdk();
-    engine::Input::Reset();
-    ServicesTest::TearDown();
   }
 
   static sdk::admediation::SimulationDef Sim() {
@@ -61,9 +55,6 @@ class AdsTest : public ServicesTest {
     LocationHelp::user_country.reset();
   }
 
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Loop::Frame(1.0 / 60);
-  }
   // A location answer for `country`, fresh for a day, so the lookup is done inside ManualStart.
   void CacheCountry(const std::string& country) {
     const long long now = static_cast<long long>(std::floor(engine::UtcClock::Now().ToUnixSeconds()));

@@ -15,9 +15,10 @@ class NetworkMonitorTest : public testing_support::ServicesTest {
     monitor_ = go->AddComponent<NetworkMonitor>();
     return monitor_;
   }
+  // Frames of 0.1 s, each with the facade's per-frame call.
   void Frames(int n, double dt = 0.1) {
     for (int i = 0; i < n; ++i) {
-      engine::Loop::Frame(dt);
+      ::Frames(1, dt);
       monitor_->OnUpdate();
     }
   }

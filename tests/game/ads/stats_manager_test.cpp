@@ -28,7 +28,7 @@ TEST_F(StatsManagerTest, SessionTimeCountsRealTimeUntilReset) {
   auto* go = engine::GameObject::Create("Stats", static_cast<engine::GameObject*>(nullptr));
   auto* s = go->AddComponent<StatsManager>();
   engine::Time::timeScale = 0.001f;
-  for (int i = 0; i < 30; ++i) engine::Loop::Frame(0.1);
+  Frames(30, 0.1);
   EXPECT_NEAR(s->sessionTime, 3.0f, 1e-3f);
   s->deathsThisSession = 2;
   s->ResetSession();

@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/line_renderer.h"
 #include "game/gameplay/player.h"
+#include "support/test_support.h"
 
 class GameplayTest : public ::testing::Test {
  public:
@@ -25,24 +26,17 @@ class GameplayTest : public ::testing::Test {
   };
 
   void SetUp() override {
-    engine::Loop::ResetForTests();
+    ResetAllForTests();
     engine::Physics2D::Install();
-    engine::Physics2D::ResetForTests();
     engine::LayerMask::SetLayerName(kPlanetsLayer, "Planets");
   }
-  void TearDown() override {
-    engine::Loop::ResetForTests();
-    engine::Physics2D::ResetForTests();
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Loop::Frame(1.0 / 60.0);
-  }
+  void TearDown() override { ResetAllForTests(); }
   // Runs frames until `done` holds (at most `limit`); true when it did.
   template <class F>
   static bool FramesUntil(F done, int limit = 600) {
     for (int i = 0; i < limit; ++i) {
       if (done()) return true;
-      engine::Loop::Frame(1.0 / 60.0);
+      Frames(1);
     }
     return done();
   }

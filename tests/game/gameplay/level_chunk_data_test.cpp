@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "game/gameplay/level_chunk_data.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -99,9 +100,8 @@ TEST(LevelChunkData, RefusesBadFilesWithAReason) {
 
 TEST(LevelChunkData, LoaderSkipsBadFilesAndKeepsTheRest) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("orbitcat_levels_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  TempDir scratch("levels");
+  fs::path dir = scratch.path();
   auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / name) << text; };
   write("b_good.json", kGood);
   write("a_good.json", R"({"tier": 3, "planets": [{"size": 0, "x": 0, "y": 1}]})");
@@ -118,7 +118,6 @@ TEST(LevelChunkData, LoaderSkipsBadFilesAndKeepsTheRest) {
   EXPECT_FALSE(log.ContainsFragment("notes.txt"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[Levels] Tier 1 has no level chunks"));
   EXPECT_FALSE(log.Contains("[Levels] Tier 3 has no level chunks"));
-  fs::remove_all(dir);
 
   engine::LogCapture missing;
   LevelTiers none = LoadLevelChunks((dir / "absent").string());

@@ -6,6 +6,7 @@
 #include "engine/platform/app_info.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/utc_clock.h"
+#include "support/test_support.h"
 
 namespace game {
 namespace {
@@ -21,13 +22,10 @@ const DateTime kStart = DateTime::FromParts(2026, 12, 26, 9);  // UTC
 class ResettableTimerTest : public testing::Test {
  protected:
   void SetUp() override {
-    PreferenceStore::DeleteAll();
+    ResetAllForTests();
     engine::AppInfo::SetInfoChannel(true);
   }
-  void TearDown() override {
-    engine::AppInfo::SetInfoChannel(false);
-    PreferenceStore::DeleteAll();
-  }
+  void TearDown() override { ResetAllForTests(); }
   FakeClock clock_{kStart};
 };
 

@@ -12,6 +12,7 @@
 #include "engine/platform/preference_store.h"
 #include "engine/platform/utc_clock.h"
 #include "game/persistence/persistent_resettable_timer.h"
+#include "support/test_support.h"
 
 namespace game {
 namespace {
@@ -24,8 +25,8 @@ using engine::TimeSpan;
 
 class PersistentValuesTest : public testing::Test {
  protected:
-  void SetUp() override { PreferenceStore::DeleteAll(); }
-  void TearDown() override { PreferenceStore::DeleteAll(); }
+  void SetUp() override { ResetAllForTests(); }
+  void TearDown() override { ResetAllForTests(); }
 };
 
 TEST_F(PersistentValuesTest, IntOnAnAbsentKeyReturnsItsDefaultAndWritesNothing) {
@@ -134,9 +135,8 @@ TEST_F(PersistentValuesTest, TimeSpanStoresFloatSecondsAndReadsThemBackToTheMill
 
 // Every write flushes at once: a process that dies right after the write keeps it.
 TEST_F(PersistentValuesTest, EveryWriteReachesTheFileWithoutAClose) {
-  char tmpl[] = "/tmp/orbitcat-persist-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string path = std::string(tmpl) + "/prefs.db";
+  TempDir dir("persist");
+  const std::string path = dir.File("prefs.db");
   FakeClock clock(DateTime::FromParts(2026, 3, 4, 5, 6, 7));
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
@@ -159,7 +159,6 @@ TEST_F(PersistentValuesTest, EveryWriteReachesTheFileWithoutAClose) {
   EXPECT_FLOAT_EQ(PreferenceStore::GetFloat("reward_request_cooldown"), 90.0f);
   EXPECT_EQ(PreferenceStore::GetString("hourly_reward_time"), "2026-03-04T05:06:07.0000000Z");
   PreferenceStore::Close();
-  std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/loop.h"
 #include "engine/core/scene_manager.h"
 #include "engine/platform/preference_store.h"
+#include "support/test_support.h"
 
 namespace game {
 namespace {
@@ -26,17 +27,8 @@ constexpr const char* kWarning = "Failed to load save data. Using default values
 
 class SaveManagerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    engine::Loop::ResetForTests();
-    PreferenceStore::DeleteAll();
-    SaveManager::Instance.reset();
-  }
-  void TearDown() override {
-    engine::Loop::ResetForTests();
-    engine::SceneManager::Reset();
-    PreferenceStore::DeleteAll();
-    SaveManager::Instance.reset();
-  }
+  void SetUp() override { ResetAllForTests(); }
+  void TearDown() override { ResetAllForTests(); }
   static SaveManager* Boot() {
     SaveManager::AutoInit();
     return SaveManager::Instance.get();

@@ -24,6 +24,7 @@
 #include "game/uianimator/ui_select_reticle.h"
 #include "game/uianimator/ui_view.h"
 #include "sdk/android/toast_overlay.h"
+#include "support/test_support.h"
 
 namespace game {
 namespace {
@@ -67,18 +68,11 @@ class GameUITest : public testing::Test {
     if (!engine::Window::isOpen()) engine::Window::Open({.headless = true});
   }
   void SetUp() override {
-    Loop::ResetForTests();
-    SceneManager::Reset();
-    engine::Resources::Clear();
+    ResetAllForTests();
     engine::Input::Install();
-    engine::Input::Reset();
     engine::Tweens::Install();
-    engine::Tweens::ResetForTests();
-    PreferenceStore::DeleteAll();
-    sdk::android::ToastOverlay::Clear();
     vesk::games::uianimator::runtime::UISelectReticle::Setup();
     vesk::games::uianimator::runtime::RegisterReticleResources();
-    SaveManager::Instance.reset();
     SaveManager::AutoInit();
     TransitionKit::AutoInit();
     SceneManager::Register(kGameScene, "Game", [] { BuildScreensScene(); });
@@ -86,17 +80,7 @@ class GameUITest : public testing::Test {
     SceneManager::ProcessPendingLoad();
     Frames(3);
   }
-  void TearDown() override {
-    engine::Tweens::ResetForTests();
-    Loop::ResetForTests();
-    SceneManager::Reset();
-    engine::Resources::Clear();
-    PreferenceStore::DeleteAll();
-    SaveManager::Instance.reset();
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Loop::Frame(kDt);
-  }
+  void TearDown() override { ResetAllForTests(); }
   static void Seconds(double s) { Frames(static_cast<int>(s / kDt + 0.999)); }
   static FakeSession* Session() { return engine::FindObjectOfType<FakeSession>(); }
   static GameUI* UI() { return Session()->ui; }

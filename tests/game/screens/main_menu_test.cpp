@@ -17,6 +17,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/app_info.h"
 #include "engine/platform/preference_store.h"
+#include "engine/render/renderer.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
@@ -50,20 +51,7 @@ class MainMenuTest : public vesk::games::uianimator::runtime::ViewKitTest {
  protected:
   void SetUp() override {
     ViewKitTest::SetUp();
-    ResetServices();
-    sdk::android::SetProfile(*sdk::android::ProfileNamed("phone"));
-  }
-  void TearDown() override {
-    ViewKitTest::TearDown();
-    ResetServices();
-  }
-  static void ResetServices() {
-    PreferenceStore::DeleteAll();
-    ToastOverlay::Clear();
-    SaveManager::Instance.reset();
-    Settings::Instance.reset();
-    MusicManager::instance.reset();
-    vesk::games::transitionkit::TransitionKit::Get.reset();
+    engine::Renderer::Install();  // the app installs it before any scene
   }
 
   // Boots what start-up creates (from `stored` as the save record when given), builds the menu

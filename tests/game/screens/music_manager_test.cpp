@@ -14,6 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/preference_store.h"
 #include "game/screens/settings.h"
+#include "support/test_support.h"
 
 namespace game {
 namespace {
@@ -25,17 +26,8 @@ constexpr double kDt = 1.0 / 60.0;
 
 class MusicTest : public testing::Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    engine::Loop::ResetForTests();
-    engine::SceneManager::Reset();
-    engine::Resources::Clear();
-    PreferenceStore::DeleteAll();
-    Settings::Instance.reset();
-    MusicManager::instance.reset();
-    engine::Time::timeScale = 1;
-  }
+  void SetUp() override { ResetAllForTests(); }
+  void TearDown() override { ResetAllForTests(); }
   // Boots the sound setting and the player as the start-up stages do, from a short silent clip.
   static MusicManager* Boot() {
     Settings::AutoInit();
@@ -48,9 +40,7 @@ class MusicTest : public testing::Test {
     MusicManager::AutoLoad();
     return MusicManager::instance.get();
   }
-  static void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s / kDt + 0.5); ++i) engine::Loop::Frame(kDt);
-  }
+  static void Seconds(double s) { Frames(static_cast<int>(s / kDt + 0.5), kDt); }
   static AudioSource& Menu() { return *MusicManager::instance->menu_music; }
   static AudioSource& Game() { return *MusicManager::instance->game_music; }
 };

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/preference_store.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/text.h"
 #include "game/scenes/splash_scene.h"
 #include "game/transitionkit/transition_kit.h"
@@ -27,19 +28,12 @@ class SplashTest : public vesk::games::uianimator::runtime::ViewKitTest {
  protected:
   void SetUp() override {
     ViewKitTest::SetUp();
+    engine::Renderer::Install();  // the app installs it before any scene
     engine::Loop::Configure({.headless = true});  // links are logged, never opened
-    ASSERT_TRUE(engine::DataDir::Set((std::filesystem::temp_directory_path() / "orbitcat_splash_test").string()));
-    PreferenceStore::DeleteAll();
-    sdk::analytics::Analytics::ResetForTests();
+    ASSERT_TRUE(engine::DataDir::Set(dataDir_.path()));
     engine::SceneManager::Register(0, "splash", BuildSplashScene);
     engine::SceneManager::Register(1, "menu", [] { GameObject::Create("Menu", static_cast<GameObject*>(nullptr)); });
     TransitionKit::AutoInit();
-  }
-  void TearDown() override {
-    PreferenceStore::DeleteAll();
-    sdk::analytics::Analytics::ResetForTests();
-    ViewKitTest::TearDown();
-    engine::Loop::Configure({});
   }
 
   Splash* Load() {
@@ -49,6 +43,8 @@ class SplashTest : public vesk::games::uianimator::runtime::ViewKitTest {
     return GameObject::Find("SplashCanvas")->GetComponent<Splash>();
   }
   static std::string Label(Splash* s) { return s->label_age->text; }
+
+  TempDir dataDir_{"splash"};
 };
 
 TEST_F(SplashTest, TheLabelShowsTheStoredAgeHeldWithinItsBoundsAndEachPressStoresIt) {

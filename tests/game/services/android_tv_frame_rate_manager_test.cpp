@@ -19,11 +19,6 @@ constexpr double kSlow = 0.025;
 
 class TvGuardTest : public testing_support::ServicesTest {
  protected:
-  void TearDown() override {
-    sdk::android::JavaBridge::ClearInjections();
-    ServicesTest::TearDown();
-  }
-
   // A launch: the guard starts on the first frame, as it does on the facade's object.
   AndroidTVFrameRateManager* Launch(const char* profile) {
     engine::Loop::ResetForTests();

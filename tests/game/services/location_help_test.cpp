@@ -19,7 +19,6 @@ class LocationHelpTest : public testing_support::ServicesTest {
     ServicesTest::SetUp();
     server_.Clear();
     UseHosts(server_.Url());
-    LocationHelp::user_country.reset();
     const char* lang = std::getenv("LANG");
     savedLang_ = lang ? lang : "";
     SetLanguage("en_US.UTF-8");

@@ -1,16 +1,13 @@
-// What the services and ads tests share: a local HTTP server on 127.0.0.1 whose answers a test
-// sets per path, a fresh data directory and preference store, a fake UTC clock, and a frame
-// driver that polls HTTP the way the loop does.
+// What the services and ads tests share: the local HTTP server of tests/support, a fresh data
+// directory and preference store, a fake UTC clock, and a frame driver that polls HTTP the way
+// the loop does.
 #pragma once
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -28,62 +25,12 @@
 #include "engine/platform/utc_clock.h"
 #include "game/services/game_config.h"
 #include "sdk/android/device_profile.h"
+#include "support/local_server.h"
+#include "support/test_support.h"
 
 namespace game::testing_support {
 
-// A server that answers GET <path> with what the test set (404 for anything else).
-class LocalServer {
- public:
-  struct Answer {
-    int status = 200;
-    std::string body;
-  };
-
-  LocalServer() {
-    server_.set_keep_alive_max_count(1);
-    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mu_);
-      ++hits_[req.path];
-      auto it = answers_.find(req.path);
-      if (it == answers_.end()) {
-        res.status = 404;
-        return;
-      }
-      res.status = it->second.status;
-      res.set_content(it->second.body, "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() before the listen loop runs is lost and the join would hang: wait for it.
-    for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~LocalServer() {
-    server_.stop();
-    thread_.join();
-  }
-  void Serve(const std::string& path, std::string body, int status = 200) {
-    std::lock_guard lock(mu_);
-    answers_[path] = Answer{status, std::move(body)};
-  }
-  void Clear() {
-    std::lock_guard lock(mu_);
-    answers_.clear();
-    hits_.clear();
-  }
-  int Hits(const std::string& path) {
-    std::lock_guard lock(mu_);
-    return hits_[path];
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::mutex mu_;
-  std::map<std::string, Answer> answers_;
-  std::map<std::string, int> hits_;
-};
+using ::LocalServer;
 
 // An address where nothing listens: requests fail at once with "connection refused".
 inline const char* kDeadHost = "http://127.0.0.1:1";
@@ -95,28 +42,12 @@ class ServicesTest : public ::testing::Test {
   static inline const engine::DateTime kWednesday = engine::DateTime::FromParts(2026, 12, 23, 10, 0, 0);
 
   void SetUp() override {
-    engine::Loop::ResetForTests();
-    engine::PreferenceStore::DeleteAll();
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("orbitcat_services_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-    std::filesystem::remove_all(dataDir_);
-    ASSERT_TRUE(engine::DataDir::Set(dataDir_.string()));
-    engine::CommandLine::Clear();
+    ResetAllForTests();
+    ASSERT_TRUE(engine::DataDir::Set(dataDir_.path()));
     engine::AppInfo::SetDevelopmentBuild(false);
-    engine::AppInfo::SetInfoChannel(false);
-    sdk::android::SetProfile(*sdk::android::ProfileNamed("phone"));
-    GameConfig::RebuildForTests();
   }
 
-  void TearDown() override {
-    engine::Loop::ResetForTests();
-    engine::HttpClient::Shutdown();
-    engine::PreferenceStore::DeleteAll();
-    engine::CommandLine::Clear();
-    GameConfig::RebuildForTests();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
-  }
+  void TearDown() override { ResetAllForTests(); }
 
   // Points both hosts at `host` (the remote-config host and the geolocation host).
   static void UseHosts(const std::string& host) {
@@ -145,15 +76,14 @@ class ServicesTest : public ::testing::Test {
     return RunUntil([] { return engine::Routines::Count() == 0; }, maxSeconds);
   }
 
-  std::string File(const std::string& name) const { return (dataDir_ / name).string(); }
+  std::string File(const std::string& name) const { return dataDir_.File(name); }
   void WriteFile(const std::string& name, const std::string& text) const {
     ASSERT_TRUE(engine::WriteFileAtomic(File(name), text));
   }
   std::string ReadText(const std::string& name) const { return engine::ReadFile(File(name), 8 << 20).value_or("<none>"); }
 
   engine::FakeClock clock_{kWednesday};
-  std::filesystem::path dataDir_;
-  static inline int counter_ = 0;
+  TempDir dataDir_{"services"};
 };
 
 // Texts a download or a cache file may hold that must never be trusted.

@@ -22,16 +22,8 @@ using sdk::android::ToastOverlay;
 
 class VeskAndroidTest : public testing_support::ServicesTest {
  protected:
-  void SetUp() override {
-    ServicesTest::SetUp();
-    JavaBridge::ClearInjections();
-    ToastOverlay::Clear();
-    sdk::android::AdvertisingId::ResetForTests();
-  }
   void TearDown() override {
     EXPECT_EQ(JavaBridge::LiveClassHandles(), 0) << "every Java class handle is released";
-    JavaBridge::ClearInjections();
-    ToastOverlay::Clear();
     ServicesTest::TearDown();
   }
   static void Use(const char* profile) { SetProfile(*ProfileNamed(profile)); }

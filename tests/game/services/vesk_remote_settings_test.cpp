@@ -60,7 +60,7 @@ TEST_F(RemoteSettingsTest, StartUpWaitsOneRealSecondThenReadsTheCacheAndFetchesB
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(engine::GameObject::Find("VeskRemoteSettings"), &store->gameObject());
 
-  for (int i = 0; i < 59; ++i) engine::Loop::Frame(1.0 / 60);  // 0.98 s of real time
+  Frames(59);  // 0.98 s of real time
   EXPECT_FALSE(store->IsReady()) << "nothing is read before one second has passed";
   engine::Time::timeScale = 0.0f;  // the wait counts real time, not game time
   ASSERT_TRUE(RunUntilIdle());

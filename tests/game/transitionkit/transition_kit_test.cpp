@@ -15,6 +15,7 @@
 #include "game/transitionkit/fade_transition.h"
 #include "game/transitionkit/open_circle_transition.h"
 #include "game/transitionkit/yielders.h"
+#include "support/test_support.h"
 
 namespace vesk::games::transitionkit {
 namespace {
@@ -29,8 +30,7 @@ constexpr double kDt = 1.0 / 60.0;
 class TransitionKitTest : public testing::Test {
  protected:
   void SetUp() override {
-    Loop::ResetForTests();
-    SceneManager::Reset();
+    ResetAllForTests();
     SceneManager::Register(0, "First", [] { GameObject::Create("first scene thing"); });
     SceneManager::Register(1, "Second", [] { GameObject::Create("second scene thing"); });
     SceneManager::LoadSceneAsync(0);
@@ -39,19 +39,13 @@ class TransitionKitTest : public testing::Test {
     kit = TransitionKit::Get.get();
     Frames(3);  // launch: the overlays hide themselves, the kit's bookkeeping runs once
   }
-  void TearDown() override {
-    Loop::ResetForTests();
-    SceneManager::Reset();
-  }
-  static void Frames(int n, double dt = kDt) {
-    for (int i = 0; i < n; ++i) Loop::Frame(dt);
-  }
+  void TearDown() override { ResetAllForTests(); }
   float FadeProgress() const { return kit->fadeTransition->material->GetFloat(TransitionKitConstants::_Progress); }
   // Runs frames until the kit is idle again; returns how many it took.
   int RunToEnd(int limit = 600) {
     int n = 0;
     while (kit->IsWorking() && n < limit) {
-      Loop::Frame(kDt);
+      Frames(1, kDt);
       ++n;
     }
     return n;

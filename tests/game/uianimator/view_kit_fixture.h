@@ -1,4 +1,4 @@
-// A headless window, fresh engine, tween and input state per test, and a small panel: a root
+// The UI tests' fixture (headless window, fresh state, input and tweens) and a small panel: a root
 // canvas with a stretched "Panel" (CanvasGroup + UIView) holding three buttons that carry the
 // reticle helper. The reticle's resources are registered unless a test removes them.
 #pragma once
@@ -20,40 +20,23 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_fixture.h"
 #include "game/uianimator/reticle_resources.h"
 #include "game/uianimator/select_indicator_helper.h"
 #include "game/uianimator/ui_select_reticle.h"
 #include "game/uianimator/ui_view.h"
+#include "support/test_support.h"
 
 namespace vesk::games::uianimator::runtime {
 
-class ViewKitTest : public ::testing::Test {
+class ViewKitTest : public UiTest {
  protected:
   static constexpr double kDt = 1.0 / 60.0;
 
-  static void SetUpTestSuite() {
-    if (!engine::Window::isOpen()) engine::Window::Open({.headless = true});
-  }
   void SetUp() override {
-    engine::Loop::ResetForTests();
-    engine::SceneManager::Reset();
-    engine::Resources::Clear();
-    engine::Input::Install();
-    engine::Tweens::Install();
-    engine::Tweens::ResetForTests();
-    engine::Input::Reset();
+    UiTest::SetUp();
     UISelectReticle::Setup();
     RegisterReticleResources();
-  }
-  void TearDown() override {
-    engine::Tweens::ResetForTests();
-    engine::Loop::ResetForTests();
-    engine::SceneManager::Reset();
-    engine::Resources::Clear();
-    engine::Input::Reset();
-  }
-  static void Frames(int n, double dt = kDt) {
-    for (int i = 0; i < n; ++i) engine::Loop::Frame(dt);
   }
   // Frames for `seconds` of real time (rounded up to whole frames).
   static void Seconds(double seconds) { Frames(static_cast<int>(seconds / kDt + 0.999)); }

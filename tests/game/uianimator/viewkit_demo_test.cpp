@@ -17,16 +17,11 @@ class ViewKitDemoTest : public ViewKitTest {
  protected:
   void SetUp() override {
     ViewKitTest::SetUp();
-    engine::PreferenceStore::DeleteAll();
     engine::Renderer::Install();
     game::RegisterScenes();
     TransitionKit::AutoInit();
     engine::SceneManager::LoadSceneAsync(game::SceneIndex("viewkit-demo"));
     engine::SceneManager::ProcessPendingLoad();
-  }
-  void TearDown() override {
-    engine::PreferenceStore::DeleteAll();
-    ViewKitTest::TearDown();
   }
   // Coarse frames: the scene draws every frame, and only the outcome of each step matters here.
   static void Seconds(double seconds) { Frames(static_cast<int>(seconds / 0.05 + 0.999), 0.05); }

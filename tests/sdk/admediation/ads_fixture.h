@@ -11,6 +11,7 @@
 #include "sdk/admediation/fullscreen_ads.h"
 #include "sdk/admediation/house_ad_overlay.h"
 #include "sdk/admediation/mediation.h"
+#include "support/test_support.h"
 
 namespace sdk::admediation {
 
@@ -20,18 +21,12 @@ class AdsTest : public testing::Test {
   static constexpr double kFrame = 1.0 / 60;
 
   void SetUp() override {
-    engine::Loop::ResetForTests();
+    ResetAllForTests();
     engine::Input::Install();
-    engine::Input::Reset();
     Mediation::Install();
-    Mediation::ResetForTests();
     Mediation::Configure(Sim());
   }
-  void TearDown() override {
-    Mediation::ResetForTests();
-    engine::Input::Reset();
-    engine::Loop::ResetForTests();
-  }
+  void TearDown() override { ResetAllForTests(); }
 
   static SimulationDef Sim() {
     SimulationDef def;
@@ -40,26 +35,10 @@ class AdsTest : public testing::Test {
     def.rewardedSeconds = 1.0;
     return def;
   }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Loop::Frame(kFrame);
-  }
   static void InitSdk() {
     Mediation::Initialize(kAppKey, "user-1");
     Frames(10);
     ASSERT_TRUE(Mediation::isInitialized());
-  }
-  // A tap at window pixels (top-left origin) during the next frame.
-  static void Tap(float x, float y) {
-    engine::Input::InjectPointer({x, y}, true);
-    Frames(1);
-    engine::Input::InjectPointer({x, y}, false);
-    Frames(1);
-  }
-  static void Key(SDL_Keycode key) {
-    engine::Input::InjectKey(key, true);
-    Frames(1);
-    engine::Input::InjectKey(key, false);
-    Frames(1);
   }
   static void TapCentre(SDL_FRect rc) { Tap(rc.x + rc.w / 2, rc.y + rc.h / 2); }
 

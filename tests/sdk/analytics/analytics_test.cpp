@@ -10,6 +10,7 @@
 #include "engine/core/loop.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/utc_clock.h"
+#include "support/test_support.h"
 
 namespace sdk::analytics {
 namespace {
@@ -17,19 +18,13 @@ namespace {
 class AnalyticsTest : public testing::Test {
  protected:
   void SetUp() override {
-    engine::Loop::ResetForTests();
-    Analytics::ResetForTests();
-    char tmpl[] = "/tmp/orbitcat-analytics-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ResetAllForTests();
     previous_ = engine::DataDir::Path();
-    ASSERT_TRUE(engine::DataDir::Set(dir_));
+    ASSERT_TRUE(engine::DataDir::Set(dir_.path()));
   }
   void TearDown() override {
-    Analytics::ResetForTests();
+    ResetAllForTests();
     engine::DataDir::Set(previous_);
-    std::filesystem::remove_all(dir_);
-    engine::Loop::ResetForTests();
   }
   std::vector<std::string> Lines() {
     std::vector<std::string> lines;
@@ -37,7 +32,8 @@ class AnalyticsTest : public testing::Test {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-  std::string dir_, previous_;
+  TempDir dir_{"analytics"};
+  std::string previous_;
 };
 
 TEST_F(AnalyticsTest, TheDependencyCheckAnswersAvailableOnALaterFrame) {
