@@ -53,7 +53,7 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--slow-frames", "MS", "every frame takes at least MS milliseconds of work (to test the TV guard)", Kind::Number, 0,
      1000},
     {"--dev", "", "development build behaviour: debug toasts and the info channel"},
-    {"--verbose", "", "turn on the app's info channel"},
+    {"--verbose", "", "turn on the app's info channel; name the object of a log line on the next line"},
     {"--ads-fail", "", "every ad load of the ad-mediation stand-in fails (no fill)"},
     {"--clock", "ISO-8601-UTC", "the UTC clock starts there (e.g. 2026-12-26T09:00:00Z) and runs with the game's real time"},
     {"--ads-init-fail", "", "the ad-mediation stand-in's initialisation fails (no ads in this run)"},
@@ -106,7 +106,10 @@ int main(int argc, char** argv) {
 
   bool headless = CommandLine::Has("--headless");
   if (CommandLine::Has("--dev")) AppInfo::SetDevelopmentBuild(true);
-  if (CommandLine::Has("--verbose")) AppInfo::SetInfoChannel(true);
+  if (CommandLine::Has("--verbose")) {
+    AppInfo::SetInfoChannel(true);
+    Debug::SetShowContext(true);
+  }
 
   std::string dataDir = CommandLine::Value("--data-dir").value_or(DataDir::Default());
   if (!DataDir::Set(dataDir)) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object_registry.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -92,31 +93,6 @@ template <class T>
 T* FindObjectOfType(bool includeInactive = false);
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false);
-
-// The scene registry, driven by the frame loop and the scene manager.
-class ObjectRegistry {
- public:
-  static void Register(Component* c);  // AddComponent
-  static void StartPending();          // loop stage 2
-  static void UpdateAll();             // loop stage 4
-  static void FlushDestroyed();        // after stage 8: runs pending Destroy calls
-  static void DestroyScene();          // scene load: destroys every non-surviving object now
-  static void DestroyAll();            // shutdown and tests
-  static void BroadcastPause(bool paused);
-  static void BroadcastFocus(bool focused);
-  static void BroadcastQuit();
-  static void MarkForDestroy(Object* o);
-  static int LiveComponentCount();
-  static const std::vector<GameObject*>& Roots();
-  static void AddRoot(GameObject* go);
-  static void RemoveRoot(GameObject* go);
-  static void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& fn);
-  static void MarkDestroying(GameObject* go);
-
- private:
-  static void FinishComponent(Component* c);
-  static void DestroyGameObjectNow(GameObject* go);
-};
 
 // ---- templates ----
 

@@ -12,6 +12,7 @@ struct LogState {
   std::mutex mutex;  // curl or audio threads never log, but a test helper thread may
   FILE* file = nullptr;
   bool toStderr = true;
+  bool showContext = false;
   int nextSink = 1;
   std::vector<std::pair<int, Debug::Sink>> sinks;
 };
@@ -42,16 +43,15 @@ void Debug::Write(LogLevel level, std::string_view message, const Object* contex
   {
     auto& s = State();
     std::lock_guard lock(s.mutex);
+    // The line exactly as written; the object it is about only on request, on a line of its own.
     const char* tag = LevelTag(level);
-    if (s.toStderr) {
-      if (line.context.empty()) std::fprintf(stderr, "[%s] %s\n", tag, line.message.c_str());
-      else std::fprintf(stderr, "[%s] %s (%s)\n", tag, line.message.c_str(), line.context.c_str());
+    const bool context = s.showContext && !line.context.empty();
+    for (FILE* out : {s.toStderr ? stderr : nullptr, s.file}) {
+      if (!out) continue;
+      std::fprintf(out, "[%s] %s\n", tag, line.message.c_str());
+      if (context) std::fprintf(out, "%s%s\n", kContextPrefix, line.context.c_str());
     }
-    if (s.file) {
-      if (line.context.empty()) std::fprintf(s.file, "[%s] %s\n", tag, line.message.c_str());
-      else std::fprintf(s.file, "[%s] %s (%s)\n", tag, line.message.c_str(), line.context.c_str());
-      std::fflush(s.file);
-    }
+    if (s.file) std::fflush(s.file);
     sinks = s.sinks;
   }
   for (auto& [id, sink] : sinks) sink(line);
@@ -62,6 +62,12 @@ void Debug::SetLogFile(const std::string& path) {
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
   s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+}
+
+void Debug::SetShowContext(bool on) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.showContext = on;
 }
 
 void Debug::SetStderr(bool on) {

@@ -1,6 +1,7 @@
 // The engine log: info, warning and error lines, with an optional context object, written to
-// stderr and to "orbitcat.log" in the data directory once a file is set. Tests capture lines
-// through a LogCapture.
+// stderr and to "orbitcat.log" in the data directory once a file is set. A line is written exactly
+// as given; the context object's name follows on a line of its own ("    object: Panel") only
+// when SetShowContext is on (--verbose). Tests capture lines through a LogCapture.
 //   Debug::LogWarning("[RemoteSettings] cache unreadable");
 //   LogCapture cap;  ...  EXPECT_TRUE(cap.Contains("No save data found. Using default."));
 #pragma once
@@ -12,6 +13,9 @@
 namespace engine {
 
 class Object;
+
+// Starts the line that names a line's context object.
+inline constexpr const char* kContextPrefix = "    object: ";
 
 enum class LogLevel { Info, Warning, Error };
 
@@ -34,6 +38,8 @@ class Debug {
 
   // Also appends every line to this file (created or appended to); empty path stops file output.
   static void SetLogFile(const std::string& path);
+  // Names the context object of a line on the line after it (off by default; --verbose).
+  static void SetShowContext(bool on);
   // Turns the stderr copy on or off (on by default; tests turn it off when they capture).
   static void SetStderr(bool on);
 

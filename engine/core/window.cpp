@@ -12,6 +12,7 @@ struct State {
   SDL_Renderer* renderer = nullptr;
   bool headless = false;
   bool fullscreen = false;
+  uint64_t rendererGeneration = 0;
 };
 State& S() {
   static State s;
@@ -48,6 +49,7 @@ bool Window::Open(const WindowDef& def) {
     Debug::LogError(std::string("Could not create the renderer: ") + SDL_GetError());
     return false;
   }
+  ++s.rendererGeneration;
   SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
   IMG_Init(IMG_INIT_PNG);
   return true;
@@ -65,15 +67,16 @@ bool Window::isOpen() { return S().window != nullptr; }
 bool Window::headless() { return S().headless; }
 SDL_Window* Window::sdlWindow() { return S().window; }
 SDL_Renderer* Window::renderer() { return S().renderer; }
+uint64_t Window::rendererGeneration() { return S().rendererGeneration; }
 
 int Window::width() {
-  int w = 540, h = 960;
+  int w = kDefaultWidth, h = kDefaultHeight;
   if (S().renderer) SDL_GetRendererOutputSize(S().renderer, &w, &h);
   return w;
 }
 
 int Window::height() {
-  int w = 540, h = 960;
+  int w = kDefaultWidth, h = kDefaultHeight;
   if (S().renderer) SDL_GetRendererOutputSize(S().renderer, &w, &h);
   return h;
 }

@@ -2,43 +2,69 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
-#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
 #include "engine/core/time.h"
 #include "engine/core/window.h"
+#include "engine/input/input_script.h"
 
 namespace engine {
 namespace {
+
+// ---- bindings ----
+// Every named control and what drives it, one row per key or controller button. An axis reads
+// `value` while the row's control is held (a positive and a negative row held together cancel);
+// `nav` is the UI navigation the control drives (with key repeat).
+enum class Source { Key, Button };
+struct Binding {
+  std::string_view axis;
+  Source source;
+  int code;  // SDL_Keycode or SDL_GameControllerButton
+  float value = 1;
+  NavDirection nav = NavDirection::None;
+};
+constexpr Binding kBindings[] = {
+    {"Fire1", Source::Key, SDLK_SPACE},
+    {"Fire1", Source::Key, SDLK_LCTRL},
+    {"Fire1", Source::Key, SDLK_UP},
+    {"Fire1", Source::Button, SDL_CONTROLLER_BUTTON_A},
+    {"Submit", Source::Key, SDLK_RETURN},
+    {"Submit", Source::Key, SDLK_KP_ENTER},
+    {"Submit", Source::Button, SDL_CONTROLLER_BUTTON_A},
+    {"Cancel", Source::Key, SDLK_ESCAPE},
+    {"Cancel", Source::Key, SDLK_AC_BACK},  // Android's back key
+    {"Cancel", Source::Button, SDL_CONTROLLER_BUTTON_B},
+    {"Horizontal", Source::Key, SDLK_RIGHT, 1, NavDirection::Right},
+    {"Horizontal", Source::Button, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1, NavDirection::Right},
+    {"Horizontal", Source::Key, SDLK_LEFT, -1, NavDirection::Left},
+    {"Horizontal", Source::Button, SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1, NavDirection::Left},
+    {"Vertical", Source::Key, SDLK_UP, 1, NavDirection::Up},
+    {"Vertical", Source::Button, SDL_CONTROLLER_BUTTON_DPAD_UP, 1, NavDirection::Up},
+    {"Vertical", Source::Key, SDLK_DOWN, -1, NavDirection::Down},
+    {"Vertical", Source::Button, SDL_CONTROLLER_BUTTON_DPAD_DOWN, -1, NavDirection::Down},
+};
+
+// The primary pointer (mouse button 0): this mouse button, or the first finger down.
+constexpr Uint8 kPointerMouseButton = SDL_BUTTON_LEFT;
 
 // Held navigation repeats after this delay, then at this interval (seconds of real time).
 constexpr double kNavRepeatDelay = 0.4;
 constexpr double kNavRepeatInterval = 0.12;
 
-struct ScriptEvent {
-  int64_t frame;
-  std::string action;
-  std::string arg;
-  float x = 0, y = 0;
+// Keys or controller buttons: held now, and pressed or released this frame.
+struct Controls {
+  std::set<int> held, down, up;
 };
 
 struct State {
-  std::set<SDL_Keycode> held, down, up;
-  std::set<int> padHeld, padDown;
+  Controls keys, pad;
   bool pointerHeld = false, pointerDown = false, pointerUp = false;
   Vector2 pointer;  // window pixels, top-left origin
   std::map<SDL_FingerID, Vector2> touches;
   std::map<SDL_JoystickID, SDL_GameController*> controllers;
-  std::vector<ScriptEvent> script;
-  size_t scriptPos = 0;
-  std::map<std::string, std::function<void(const std::string&)>> scriptActions;
-  bool releasePointerNextFrame = false;
   NavDirection navHeld = NavDirection::None;
   double navNextRepeat = 0;
   NavDirection navThisFrame = NavDirection::None;
@@ -50,24 +76,12 @@ State& S() {
   return s;
 }
 
-NavDirection KeyNav(SDL_Keycode k) {
-  switch (k) {
-    case SDLK_UP: return NavDirection::Up;
-    case SDLK_DOWN: return NavDirection::Down;
-    case SDLK_LEFT: return NavDirection::Left;
-    case SDLK_RIGHT: return NavDirection::Right;
-    default: return NavDirection::None;
-  }
-}
+const Controls& ControlsOf(Source source) { return source == Source::Key ? S().keys : S().pad; }
 
-NavDirection PadNav(int b) {
-  switch (b) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return NavDirection::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return NavDirection::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return NavDirection::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return NavDirection::Right;
-    default: return NavDirection::None;
-  }
+NavDirection NavOf(Source source, int code) {
+  for (const Binding& b : kBindings)
+    if (b.nav != NavDirection::None && b.source == source && b.code == code) return b.nav;
+  return NavDirection::None;
 }
 
 void StartNav(NavDirection d) {
@@ -82,68 +96,31 @@ void StopNav(NavDirection d) {
   if (S().navHeld == d) S().navHeld = NavDirection::None;
 }
 
-int PadButtonByName(std::string_view n) {
-  static const std::map<std::string, int, std::less<>> names = {
-      {"a", SDL_CONTROLLER_BUTTON_A},         {"b", SDL_CONTROLLER_BUTTON_B},
-      {"x", SDL_CONTROLLER_BUTTON_X},         {"y", SDL_CONTROLLER_BUTTON_Y},
-      {"up", SDL_CONTROLLER_BUTTON_DPAD_UP},  {"down", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
-      {"left", SDL_CONTROLLER_BUTTON_DPAD_LEFT}, {"right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
-      {"start", SDL_CONTROLLER_BUTTON_START}, {"back", SDL_CONTROLLER_BUTTON_BACK}};
-  auto it = names.find(n);
-  return it == names.end() ? -1 : it->second;
-}
-
-// Converts script coordinates (pixels of the 540x960 reference window) to the window's pixels.
-Vector2 ScriptToWindow(float x, float y) {
-  float sx = Window::isOpen() ? Window::width() / 540.0f : 1.0f;
-  float sy = Window::isOpen() ? Window::height() / 960.0f : 1.0f;
-  return {x * sx, y * sy};
-}
-
-void RunScript() {
-  auto& s = S();
-  if (s.releasePointerNextFrame) {
-    s.releasePointerNextFrame = false;
-    Input::InjectPointer(s.pointer, false);
-  }
-  while (s.scriptPos < s.script.size() && s.script[s.scriptPos].frame <= Time::frameCount) {
-    const ScriptEvent& e = s.script[s.scriptPos++];
-    if (e.action == "key_down" || e.action == "key_up") {
-      SDL_Keycode k = SDL_GetKeyFromName(e.arg.c_str());
-      if (k == SDLK_UNKNOWN) {
-        Debug::LogWarning("Input script: unknown key '" + e.arg + "'.");
-        continue;
-      }
-      Input::InjectKey(k, e.action == "key_down");
-    } else if (e.action == "tap") {
-      Input::InjectPointer(ScriptToWindow(e.x, e.y), true);
-      s.releasePointerNextFrame = true;
-    } else if (e.action == "press" || e.action == "release") {
-      Input::InjectPointer(ScriptToWindow(e.x, e.y), e.action == "press");
-    } else if (e.action == "button_down" || e.action == "button_up") {
-      int b = PadButtonByName(e.arg);
-      if (b < 0) {
-        Debug::LogWarning("Input script: unknown controller button '" + e.arg + "'.");
-        continue;
-      }
-      Input::InjectControllerButton(b, e.action == "button_down");
-    } else if (e.action == "pause") {
-      Loop::SetPaused(true);
-    } else if (e.action == "resume") {
-      Loop::SetPaused(false);
-    } else if (e.action == "quit") {
-      Application::Quit();
-    } else if (auto it = s.scriptActions.find(e.action); it != s.scriptActions.end()) {
-      it->second(e.arg);
-    } else {
-      Debug::LogWarning("Input script: unknown action '" + e.action + "'.");
+// A key or button went down or up: held state, this frame's edges and navigation.
+void Press(Source source, int code, bool isDown) {
+  Controls& c = source == Source::Key ? S().keys : S().pad;
+  if (isDown) {
+    if (c.held.insert(code).second) {
+      c.down.insert(code);
+      StartNav(NavOf(source, code));
     }
+  } else if (c.held.erase(code)) {
+    c.up.insert(code);
+    StopNav(NavOf(source, code));
   }
+}
+
+// True when one of the axis' controls is in `set` (held, down or up) of its source, with a
+// value of the sign of `sign` (0: any).
+bool AnyBound(std::string_view axis, std::set<int> Controls::*set, float sign = 0) {
+  for (const Binding& b : kBindings)
+    if (b.axis == axis && (sign == 0 || b.value * sign > 0) && (ControlsOf(b.source).*set).count(b.code)) return true;
+  return false;
 }
 
 void BeginFrame() {
   auto& s = S();
-  RunScript();
+  InputScript::RunDue();
   if (s.navHeld != NavDirection::None && s.navThisFrame == NavDirection::None &&
       Time::realtimeSinceStartup() >= s.navNextRepeat) {
     s.navThisFrame = s.navHeld;
@@ -163,118 +140,48 @@ void Input::Install() {
 }
 
 float Input::GetAxisRaw(std::string_view axis) {
-  auto& s = S();
-  auto key = [&](SDL_Keycode k) { return s.held.count(k) > 0; };
-  auto pad = [&](int b) { return s.padHeld.count(b) > 0; };
-  if (axis == "Fire1") return (key(SDLK_SPACE) || key(SDLK_LCTRL) || key(SDLK_UP) || pad(SDL_CONTROLLER_BUTTON_A)) ? 1.f : 0.f;
-  if (axis == "Submit") return (key(SDLK_RETURN) || key(SDLK_KP_ENTER) || pad(SDL_CONTROLLER_BUTTON_A)) ? 1.f : 0.f;
-  if (axis == "Cancel") return (key(SDLK_ESCAPE) || key(SDLK_AC_BACK) || pad(SDL_CONTROLLER_BUTTON_B)) ? 1.f : 0.f;
-  if (axis == "Horizontal") {
-    float v = 0;
-    if (key(SDLK_RIGHT) || pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) v += 1;
-    if (key(SDLK_LEFT) || pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) v -= 1;
-    return v;
-  }
-  if (axis == "Vertical") {
-    float v = 0;
-    if (key(SDLK_UP) || pad(SDL_CONTROLLER_BUTTON_DPAD_UP)) v += 1;
-    if (key(SDLK_DOWN) || pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) v -= 1;
-    return v;
-  }
-  return 0;
+  float v = 0;
+  if (AnyBound(axis, &Controls::held, 1)) v += 1;
+  if (AnyBound(axis, &Controls::held, -1)) v -= 1;
+  return v;
 }
 
-bool Input::GetButtonDown(std::string_view axis) {
-  auto& s = S();
-  auto key = [&](SDL_Keycode k) { return s.down.count(k) > 0; };
-  auto pad = [&](int b) { return s.padDown.count(b) > 0; };
-  if (axis == "Fire1") return key(SDLK_SPACE) || key(SDLK_LCTRL) || key(SDLK_UP) || pad(SDL_CONTROLLER_BUTTON_A);
-  if (axis == "Submit") return GetSubmitDown();
-  if (axis == "Cancel") return GetCancelDown();
-  return false;
-}
+bool Input::GetButtonDown(std::string_view axis) { return AnyBound(axis, &Controls::down); }
 
-bool Input::GetKey(SDL_Keycode key) { return S().held.count(key) > 0; }
-bool Input::GetKeyDown(SDL_Keycode key) { return S().down.count(key) > 0; }
-bool Input::GetKeyUp(SDL_Keycode key) { return S().up.count(key) > 0; }
+bool Input::GetKey(SDL_Keycode key) { return S().keys.held.count(key) > 0; }
+bool Input::GetKeyDown(SDL_Keycode key) { return S().keys.down.count(key) > 0; }
+bool Input::GetKeyUp(SDL_Keycode key) { return S().keys.up.count(key) > 0; }
 
 bool Input::GetMouseButton(int button) { return button == 0 && S().pointerHeld; }
 bool Input::GetMouseButtonDown(int button) { return button == 0 && S().pointerDown; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && S().pointerUp; }
 
 Vector2 Input::mousePosition() {
-  float h = Window::isOpen() ? static_cast<float>(Window::height()) : 960.0f;
+  float h = static_cast<float>(Window::height());
   return {S().pointer.x, h - S().pointer.y};
 }
 
 bool Input::anyKey() {
   auto& s = S();
-  return !s.held.empty() || s.pointerHeld || !s.touches.empty() || !s.padHeld.empty();
+  return !s.keys.held.empty() || s.pointerHeld || !s.touches.empty() || !s.pad.held.empty();
 }
 
 bool Input::anyKeyDown() {
   auto& s = S();
-  return !s.down.empty() || s.pointerDown || !s.padDown.empty();
+  return !s.keys.down.empty() || s.pointerDown || !s.pad.down.empty();
 }
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 
 NavDirection Input::GetNavigation() { return S().navThisFrame; }
 
-bool Input::GetSubmitDown() {
-  auto& s = S();
-  return s.down.count(SDLK_RETURN) || s.down.count(SDLK_KP_ENTER) || s.padDown.count(SDL_CONTROLLER_BUTTON_A);
-}
+bool Input::GetSubmitDown() { return GetButtonDown("Submit"); }
+bool Input::GetCancelDown() { return GetButtonDown("Cancel"); }
 
-bool Input::GetCancelDown() {
-  auto& s = S();
-  return s.down.count(SDLK_ESCAPE) || s.down.count(SDLK_AC_BACK) || s.padDown.count(SDL_CONTROLLER_BUTTON_B);
-}
-
+bool Input::LoadScript(const std::string& path) { return InputScript::Load(path); }
+bool Input::LoadScriptText(std::string_view text) { return InputScript::LoadText(text); }
 void Input::SetScriptAction(const std::string& action, std::function<void(const std::string& arg)> run) {
-  S().scriptActions[action] = std::move(run);
-}
-
-bool Input::LoadScript(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    Debug::LogError("Input script " + path + " could not be read.");
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return LoadScriptText(ss.str());
-}
-
-bool Input::LoadScriptText(std::string_view text) {
-  auto& s = S();
-  std::istringstream in{std::string(text)};
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    auto hash = line.find('#');
-    if (hash != std::string::npos) line.resize(hash);
-    std::istringstream ls(line);
-    ScriptEvent e{};
-    if (!(ls >> e.frame)) continue;  // blank or comment
-    if (!(ls >> e.action)) {
-      Debug::LogWarning("Input script line " + std::to_string(lineNo) + " has no action.");
-      continue;
-    }
-    if (e.action == "tap" || e.action == "press" || e.action == "release") {
-      if (!(ls >> e.x >> e.y)) {
-        Debug::LogWarning("Input script line " + std::to_string(lineNo) + " needs x and y.");
-        continue;
-      }
-    } else {
-      ls >> e.arg;
-    }
-    s.script.push_back(e);
-  }
-  std::stable_sort(s.script.begin() + static_cast<long>(s.scriptPos), s.script.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
-  return true;
+  InputScript::SetAction(action, std::move(run));
 }
 
 void Input::HandleEvent(const SDL_Event& e) {
@@ -285,11 +192,11 @@ void Input::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_KEYUP: InjectKey(e.key.keysym.sym, false); break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+      if (e.button.button == kPointerMouseButton && e.button.which != SDL_TOUCH_MOUSEID)
         InjectPointer({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, true);
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+      if (e.button.button == kPointerMouseButton && e.button.which != SDL_TOUCH_MOUSEID)
         InjectPointer({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, false);
       break;
     case SDL_MOUSEMOTION:
@@ -320,7 +227,7 @@ void Input::HandleEvent(const SDL_Event& e) {
       if (it != s.controllers.end()) {
         SDL_GameControllerClose(it->second);
         s.controllers.erase(it);
-        s.padHeld.clear();
+        s.pad.held.clear();
       }
       break;
     }
@@ -330,18 +237,7 @@ void Input::HandleEvent(const SDL_Event& e) {
   }
 }
 
-void Input::InjectKey(SDL_Keycode key, bool isDown) {
-  auto& s = S();
-  if (isDown) {
-    if (s.held.insert(key).second) {
-      s.down.insert(key);
-      StartNav(KeyNav(key));
-    }
-  } else if (s.held.erase(key)) {
-    s.up.insert(key);
-    StopNav(KeyNav(key));
-  }
-}
+void Input::InjectKey(SDL_Keycode key, bool isDown) { Press(Source::Key, key, isDown); }
 
 void Input::InjectPointer(Vector2 p, bool isDown) {
   auto& s = S();
@@ -355,23 +251,14 @@ void Input::InjectPointer(Vector2 p, bool isDown) {
   }
 }
 
-void Input::InjectControllerButton(int b, bool isDown) {
-  auto& s = S();
-  if (isDown) {
-    if (s.padHeld.insert(b).second) {
-      s.padDown.insert(b);
-      StartNav(PadNav(b));
-    }
-  } else if (s.padHeld.erase(b)) {
-    StopNav(PadNav(b));
-  }
-}
+void Input::InjectControllerButton(int b, bool isDown) { Press(Source::Button, b, isDown); }
 
 void Input::EndFrame() {
   auto& s = S();
-  s.down.clear();
-  s.up.clear();
-  s.padDown.clear();
+  for (Controls* c : {&s.keys, &s.pad}) {
+    c->down.clear();
+    c->up.clear();
+  }
   s.pointerDown = s.pointerUp = false;
   s.navThisFrame = NavDirection::None;
 }
@@ -379,8 +266,8 @@ void Input::EndFrame() {
 void Input::Consume() {
   auto& s = S();
   EndFrame();
-  s.held.clear();
-  s.padHeld.clear();
+  s.keys.held.clear();
+  s.pad.held.clear();
   s.touches.clear();
   s.pointerHeld = false;
   s.navHeld = NavDirection::None;
@@ -393,6 +280,7 @@ void Input::Reset() {
   s = State{};
   s.installed = installed;
   s.controllers = std::move(controllers);
+  InputScript::Reset();
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Input state of the current frame: keys, the primary pointer (mouse left button or a touch),
 // touches, controllers (hot-plugged through SDL's game-controller API), the named axes and
-// UI navigation. Fed by SDL events or by a script of events by frame number (--input FILE).
+// UI navigation. Fed by SDL events or by a script of events by frame number (--input FILE,
+// input_script.h). Which keys and buttons drive which axis: the binding table atop input.cpp.
 //   if (Input::GetAxisRaw("Fire1") > 0) Shoot();     // Space, Left Ctrl, Up, controller south
 //   if (Input::GetMouseButtonDown(0)) ...            // click or touch began this frame
 #pragma once
@@ -49,14 +50,13 @@ class Input {
   static bool GetSubmitDown();
   static bool GetCancelDown();
 
-  // Loads a script of input events (replayed by frame number); false with an error if unreadable.
-  // Lines: "<frame> key_down|key_up <SDL key name>", "<frame> tap|press|release <x> <y>",
-  // "<frame> button_down|button_up <a|b|x|y|up|down|left|right|start>", "<frame> pause|resume|quit".
-  // Other modules add their own actions: "<frame> <action> <arg>" runs `run(arg)` at that frame
-  // (main adds "clock +S" / "clock -S").
-  static void SetScriptAction(const std::string& action, std::function<void(const std::string& arg)> run);
+  // Loads a script of input events, replayed by frame number (the format: input_script.h); false
+  // with an error if unreadable.
   static bool LoadScript(const std::string& path);
   static bool LoadScriptText(std::string_view text);
+  // Adds a script action of another module: "<frame> <action> <arg>" runs `run(arg)` at that
+  // frame (main adds "clock +S" / "clock -S").
+  static void SetScriptAction(const std::string& action, std::function<void(const std::string& arg)> run);
 
   // Feeds one SDL event (the loop does this); tests may call it too.
   static void HandleEvent(const SDL_Event& e);

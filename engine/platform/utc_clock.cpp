@@ -1,9 +1,9 @@
 #include "engine/platform/utc_clock.h"
 
-#include <cassert>
 #include <chrono>
 #include <ctime>
 
+#include "engine/core/check.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -77,7 +77,7 @@ TimeSpan UtcClock::LocalOffset(DateTime utc) {
 }
 
 FakeClock::FakeClock(DateTime utcNow, TimeSpan localOffset) {
-  assert(!Fake().active && "FakeClock: another FakeClock is already installed (they do not nest)");
+  ENGINE_CHECK(!Fake().active, "FakeClock: another FakeClock is already installed (they do not nest)");
   Fake().active = true;
   Fake().localOffset = localOffset;
   Set(utcNow);

@@ -9,10 +9,6 @@
 namespace engine {
 namespace {
 
-// Output size without a window.
-constexpr int kDefaultWidth = 540;
-constexpr int kDefaultHeight = 960;
-
 std::vector<Camera*>& Cameras() {
   static std::vector<Camera*>* v = new std::vector<Camera*>();
   return *v;
@@ -33,8 +29,8 @@ Camera* Camera::main() {
   return first;
 }
 
-int Camera::pixelWidth() const { return Window::renderer() ? Window::width() : kDefaultWidth; }
-int Camera::pixelHeight() const { return Window::renderer() ? Window::height() : kDefaultHeight; }
+int Camera::pixelWidth() const { return Window::width(); }
+int Camera::pixelHeight() const { return Window::height(); }
 
 float Camera::aspect() const {
   if (aspectOverride_ > 0) return aspectOverride_;

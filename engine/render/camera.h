@@ -28,7 +28,7 @@ class Camera : public Component {
   // Width / height of the view: the window's, unless set_aspect overrides it (0 clears).
   float aspect() const;
   void set_aspect(float a) { aspectOverride_ = a; }
-  // Size of the output in pixels (the window's; 540 x 960 without one).
+  // Size of the output in pixels (the window's; its default size without one).
   int pixelWidth() const;
   int pixelHeight() const;
   // Screen pixels per world unit.

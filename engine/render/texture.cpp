@@ -28,7 +28,7 @@ Cache& C() {
 
 Texture::~Texture() {
   // A renderer destroys its textures with it: only free ours while it is still the live one.
-  if (tex_ && owner_ && owner_ == Window::renderer()) SDL_DestroyTexture(tex_);
+  if (tex_ && OwnedByLiveRenderer()) SDL_DestroyTexture(tex_);
   if (surface_) SDL_FreeSurface(surface_);
 }
 
@@ -43,10 +43,11 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
 
 SDL_Texture* Texture::sdl() const {
   SDL_Renderer* r = Window::renderer();
-  if (tex_ && owner_ == r) return tex_;
+  if (tex_ && r && OwnedByLiveRenderer()) return tex_;
   if (!r || !surface_) return nullptr;
   tex_ = SDL_CreateTextureFromSurface(r, surface_);
   owner_ = r;
+  ownerGeneration_ = Window::rendererGeneration();
   if (tex_) SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
   return tex_;
 }
@@ -90,9 +91,14 @@ std::shared_ptr<Texture> Texture::Adopt(SDL_Texture* tex, int width, int height)
   auto t = std::shared_ptr<Texture>(new Texture());
   t->tex_ = tex;
   t->owner_ = Window::renderer();
+  t->ownerGeneration_ = Window::rendererGeneration();
   t->width_ = width;
   t->height_ = height;
   return t;
+}
+
+bool Texture::OwnedByLiveRenderer() const {
+  return owner_ && owner_ == Window::renderer() && ownerGeneration_ == Window::rendererGeneration();
 }
 
 int Texture::CachedCount() { return static_cast<int>(C().byPath.size()); }

@@ -4,6 +4,7 @@
 //   auto sprite = Sprite::Load("sprites/planet_1.png");          // whole texture, pivot centre
 //   auto white = Texture::White();                                // the 1x1 white texture
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,8 +39,11 @@ class Texture {
  private:
   Texture() = default;
   static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string path);
+  // tex_ was made by the window's renderer that lives now (not one that closed at that address).
+  bool OwnedByLiveRenderer() const;
   mutable SDL_Texture* tex_ = nullptr;
   mutable SDL_Renderer* owner_ = nullptr;  // renderer tex_ belongs to
+  mutable uint64_t ownerGeneration_ = 0;   // Window::rendererGeneration() when tex_ was made
   SDL_Surface* surface_ = nullptr;         // pixels kept to upload again for a new renderer
   int width_ = 0, height_ = 0;
   std::string path_;

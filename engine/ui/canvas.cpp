@@ -16,9 +16,6 @@
 namespace engine {
 namespace {
 
-// Window size assumed when no window is open (tests without video).
-constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
-
 struct Registry {
   std::vector<Canvas*> enabled;
   std::vector<Canvas*> topFirst;  // scratch list, reused
@@ -30,14 +27,10 @@ Registry& R() {
   return r;
 }
 
+// The window's output, or its default size when no window is open (tests without video).
 void ScreenSize(int& w, int& h) {
-  if (Window::renderer()) {
-    w = Window::width();
-    h = Window::height();
-  } else {
-    w = kDefaultWidth;
-    h = kDefaultHeight;
-  }
+  w = Window::width();
+  h = Window::height();
 }
 
 void DrawNode(RectTransform& rt, const Canvas* root, const UiDrawContext& ctx, float alpha) {

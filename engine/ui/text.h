@@ -1,12 +1,13 @@
-// Text: a label drawn with a TrueType font (SDL2_ttf) inside its RectTransform, aligned on one of
-// nine anchors; newlines break lines. The rendered texture is cached and rendered again only when
-// the text, the size (font size x canvas scale, in pixels) or the font changes; colour and alpha
-// are applied when drawing, so fades cost nothing.
+// Text: a label drawn with a TrueType font inside its RectTransform, aligned on one of nine
+// anchors; newlines break lines. Its texture comes from the TextCache (engine/render) and is asked
+// for again only when the text, the size (font size x canvas scale, in pixels), the font or the
+// alignment changes; colour and alpha are applied when drawing, so fades cost nothing.
 //   auto* label = go->AddComponent<Text>();
 //   label->text = "SCORE: 0";  label->fontSize = 64;  label->alignment = TextAnchor::MiddleCenter;
 #pragma once
 #include <string>
 
+#include "engine/render/text_cache.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -27,25 +28,24 @@ class Text : public Graphic {
   int fontSize = 48;
   TextAnchor alignment = TextAnchor::MiddleCenter;
   // Font file under the assets directory.
-  std::string font = "fonts/DejaVuSans.ttf";
+  std::string font = kDefaultFont;
 
   // Size of the rendered text in canvas units at its canvas' scale (renders it if needed; zero
   // when empty).
   Vector2 preferredSize();
-  // Times the texture was rendered (tests, benchmarks).
+  // Times the label took a new texture (tests, benchmarks).
   int renderCount() const { return renders_; }
 
   void Draw(const UiDrawContext& ctx, float groupAlpha) override;
   void OnDestroy() override;
 
  private:
-  // Renders the texture again if the text, pixel size or font changed; false when nothing shows.
+  // Takes a new texture if the text, pixel size, font or alignment changed; false when nothing
+  // shows.
   bool Refresh(SDL_Renderer* r, int pixelSize);
   void Release();
 
-  SDL_Texture* texture_ = nullptr;
-  SDL_Renderer* owner_ = nullptr;  // the renderer texture_ belongs to
-  int texW_ = 0, texH_ = 0;
+  TextCache::Handle rendered_;
   std::string renderedText_;
   std::string renderedFont_;
   int renderedPixels_ = 0;

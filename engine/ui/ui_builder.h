@@ -38,7 +38,7 @@ struct UiTextDef {
   int fontSize = 48;
   Color color = Color::white();
   TextAnchor alignment = TextAnchor::MiddleCenter;
-  std::string font = "fonts/DejaVuSans.ttf";
+  std::string font = kDefaultFont;
 };
 
 struct UiButtonDef {

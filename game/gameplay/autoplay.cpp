@@ -12,14 +12,18 @@
 #include "engine/core/time.h"
 #include "engine/core/window.h"
 #include "engine/input/input.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/physics/physics2d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/gameplay/game_controller.h"
+#include "game/gameplay/planet.h"
 #include "game/gameplay/player.h"
 #include "game/persistence/save_manager.h"
 #include "game/screens/game_ui.h"
 #include "game/uianimator/ui_view.h"
+#include "sdk/admediation/house_ad_overlay.h"
 
 namespace game {
 
@@ -29,14 +33,15 @@ namespace {
 
 // How the automatic player behaves (seconds, and chances per planet or per screen).
 constexpr float kReactMin = 0.0f, kReactMax = 0.09f;  // after the guide shows a target
-constexpr float kLateFireChance = 0.2f;          // fires anyway once the target has gone by
-constexpr float kBlindChance = 0.06f;                 // fires without a target
-constexpr float kStubbornChance = 0.05f;              // waits on the planet until it explodes
+constexpr float kLateFireChance = 0.08f;         // fires anyway once the target has gone by
+constexpr float kBlindChance = 0.02f;                 // fires without a target
+constexpr float kStubbornChance = 0.01f;              // waits on the planet until it explodes
+constexpr float kRecklessChance = 0.15f;              // takes an obstacle in the line for a target
 constexpr float kTapChance = 0.4f;                    // taps the screen instead of Space
 constexpr float kScreenPauseMin = 0.4f, kScreenPauseMax = 1.6f;
 constexpr float kAdChance = 0.3f;                     // asks for the ad on the save-me offer
 constexpr float kGiftChance = 0.5f;                   // asks for the gift on game over
-constexpr double kAdClosePause = 0.5;                 // real seconds between tries to close an ad
+constexpr float kAdCloseMin = 0.3f, kAdCloseMax = 1.2f; // looks at a closable ad before closing it
 
 uint32_t gState = 0x9E3779B9u;
 
@@ -49,33 +54,37 @@ float Next01() {
 }
 float Range(float a, float b) { return a + (b - a) * Next01(); }
 
-// A full-screen ad pauses the app, so no component runs under it: a hook of the input stage
-// closes it as a person would, pressing Enter every half second (a rewarded ad ignores it until
-// its reward is earned). Only while an automatic player is in the scene.
-Handle<Autoplay> gActive;
+// A full-screen ad pauses the app, so no component runs under it: the hands that close it live in
+// a frame hook that runs before the ad reads its input, for as long as the process lives.
+struct AdHands {
+  bool installed = false;
+  bool active = false;       // an automatic player is in the scene
+  bool keyHeld = false;      // Enter went down last frame
+  float closeIn = -1;        // real seconds until Enter on a closable ad; negative: none planned
+};
 
-void InstallAdCloser() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  // At the front: the ad's own input check in this stage sees the press in the same frame.
-  auto& hooks = Loop::hooks().beginFrame;
-  hooks.insert(hooks.begin(), [] {
-    static double nextTry = 0;
-    static bool held = false;
-    if (held) {
-      Input::InjectKey(SDLK_RETURN, false);
-      held = false;
-    }
-    if (!gActive || !Application::isPaused) {
-      nextTry = Time::unscaledTime + kAdClosePause;
-      return;
-    }
-    if (Time::unscaledTime < nextTry) return;
-    nextTry = Time::unscaledTime + kAdClosePause;
-    Input::InjectKey(SDLK_RETURN, true);
-    held = true;
-  });
+AdHands& Hands() {
+  static AdHands h;
+  return h;
+}
+
+void AdHandsStep() {
+  using sdk::admediation::HouseAdOverlay;
+  AdHands& h = Hands();
+  if (h.keyHeld) {
+    Input::InjectKey(SDLK_RETURN, false);
+    h.keyHeld = false;
+  }
+  if (!h.active || !HouseAdOverlay::IsShowing() || !HouseAdOverlay::Closable()) {
+    h.closeIn = -1;
+    return;
+  }
+  if (h.closeIn < 0) h.closeIn = Range(kAdCloseMin, kAdCloseMax);
+  h.closeIn -= Time::unscaledDeltaTime;
+  if (h.closeIn > 0) return;
+  h.closeIn = -1;
+  Input::InjectKey(SDLK_RETURN, true);
+  h.keyHeld = true;
 }
 
 }  // namespace
@@ -93,12 +102,19 @@ void Autoplay::Start() {
     std::string seed = CommandLine::Value("--seed").value_or("1");
     Seed(static_cast<uint32_t>(std::strtoul(seed.c_str(), &end, 10)));
   }
-  gActive = this;
-  InstallAdCloser();
+  AdHands& hands = Hands();
+  hands.active = true;
+  if (!hands.installed) {
+    hands.installed = true;
+    auto& hooks = Loop::hooks().beginFrame;
+    hooks.insert(hooks.begin(), AdHandsStep);
+  }
   controller_ = FindObjectOfType<GameController>();
   player_ = FindObjectOfType<Player>();
   ui_ = FindObjectOfType<GameUI>();
 }
+
+void Autoplay::OnDestroy() { Hands().active = false; }
 
 void Autoplay::ReleaseHeld() {
   if (held_ == Press::Key) Input::InjectKey(SDLK_SPACE, false);
@@ -127,6 +143,8 @@ void Autoplay::Update() {
     lastPanel_ = -1;
     PlayStep(Time::deltaTime);
   } else {
+    planned_ = false;  // a continue puts the hero on a new planet: decide afresh there
+    waitLeft_ = -1;
     ScreenStep(dt);
   }
 }
@@ -142,10 +160,12 @@ void Autoplay::PlayStep(float dt) {
     stubborn_ = Next01() < kStubbornChance;
     blind_ = Next01() < kBlindChance;
     waitLeft_ = blind_ ? Range(0.2f, 1.2f) : -1;
+    reckless_ = Next01() < kRecklessChance;
   }
   if (stubborn_) return;
   // A person aims upwards: a planet below the hero may lie off the bottom of the screen.
   bool goodTarget = player_->guideOnTarget && player_->hit_points[1].y > player_->hit_points[0].y + 0.5f;
+  if (reckless_ && !goodTarget) goodTarget = ObstacleAhead();
   if (waitLeft_ < 0 && goodTarget) {
     waitLeft_ = Range(kReactMin, kReactMax);
     blind_ = false;
@@ -156,6 +176,13 @@ void Autoplay::PlayStep(float dt) {
   waitLeft_ = -1;
   // A late hand: the target has gone by, wait for the next pass (unless firing blind).
   if (blind_ || goodTarget || Next01() < kLateFireChance) Fire();
+}
+
+bool Autoplay::ObstacleAhead() const {
+  Vector3 pos = player_->transform().position(), up = player_->transform().up();
+  RaycastHit2D hit = Physics2D::Raycast({pos.x, pos.y}, {up.x, up.y}, player_->rayHelperDistance,
+                                        LayerMask::GetMask({kObstaclesLayerName}));
+  return static_cast<bool>(hit) && hit.point.y > pos.y + 0.5f;
 }
 
 bool Autoplay::PressButton(Button* target) {
@@ -169,12 +196,15 @@ bool Autoplay::PressButton(Button* target) {
     return false;
   }
   if (selected != &target->gameObject()) {
-    // Walk the selection there with the arrows, as on a remote: along the longer way first.
-    Vector3 d = target->transform().position() - selected->transform().position();
-    if (std::fabs(d.x) > std::fabs(d.y))
-      key = d.x < 0 ? SDLK_LEFT : SDLK_RIGHT;
-    else
-      key = d.y < 0 ? SDLK_DOWN : SDLK_UP;
+    // Walk the selection there with the arrows, as on a remote.
+    Vector3 from = selected ? selected->transform().position() : Vector3{};
+    Vector3 to = target->transform().position();
+    float dx = to.x - from.x, dy = to.y - from.y;
+    if (std::fabs(dx) > std::fabs(dy)) {
+      key = dx < 0 ? SDLK_LEFT : SDLK_RIGHT;
+    } else {
+      key = dy < 0 ? SDLK_DOWN : SDLK_UP;
+    }
   }
   Input::InjectKey(key, true);
   heldKey_ = key;
@@ -225,6 +255,9 @@ void Autoplay::ScreenStep(float dt) {
         PressButton(ui_->HighscoreView_btn_ok);
       break;
     case 3:
+      // The gift is offered only while a rewarded ad is ready (its panel hidden otherwise).
+      if (panelChoice_ == 3 && !(ui_->GameOverView_reward_btn && ui_->GameOverView_reward_btn->gameObject().activeInHierarchy()))
+        panelChoice_ = 4;
       if (panelChoice_ == 3) {
         if (PressButton(ui_->GameOverView_reward_btn)) panelChoice_ = 4;
       } else {

@@ -153,16 +153,26 @@ void GameController::OnDestroy() {
   rewardAnalyticsListener = 0;
 }
 
+// Stores the record with the run's score as the best if it beats it. The record in memory keeps
+// the old best, so the end of the run still counts the new best up and records it.
 void GameController::SaveProgress() {
-  if (SaveManager::Instance && SaveManager::Instance->CurrentSave) SaveManager::Instance->SaveData_device();
+  if (!SaveManager::Instance || !SaveManager::Instance->CurrentSave) return;
+  SaveData& save = *SaveManager::Instance->CurrentSave;
+  const int best = save.highScore;
+  if (score > best) save.highScore = score;
+  SaveManager::Instance->SaveData_device();
+  save.highScore = best;
 }
 
-// Coins are credited to the record at once; keep them (and the best score) when the app goes away.
+// Coins are credited to the record at once; keep them and the best score when the app goes away.
 void GameController::OnApplicationPause(bool paused) {
   if (paused) SaveProgress();
 }
 
-void GameController::OnApplicationQuit() { SaveProgress(); }
+void GameController::OnApplicationQuit() {
+  Log::Info([this] { return "App quit at score " + std::to_string(score); });
+  SaveProgress();
+}
 
 void GameController::Update() {
   if (!player) return;
@@ -310,6 +320,7 @@ void GameController::IncreaseCoin() {
   SaveData& save = *SaveManager::Instance->CurrentSave;
   save.coins += 1;
   if (game_ui) game_ui->SetCoinsLabelValue(save.coins);
+  Log::Info("Fish coin collected");
 }
 
 Collider2D* GameController::PickContinuePlanet() {
@@ -359,6 +370,7 @@ void GameController::SavePlayer() {
       SaveData* save = SaveManager::Instance ? SaveManager::Instance->CurrentSave.get() : nullptr;
       if (save && game_ui->lastPaidContinue > 0) {
         save->coins += game_ui->lastPaidContinue;
+        Log::Info([n = game_ui->lastPaidContinue] { return "Refunded " + std::to_string(n) + " fish coins"; });
         game_ui->lastPaidContinue = 0;
         SaveManager::Instance->SaveData_device();
         game_ui->SetCoinsLabelValue(save->coins);

@@ -1,4 +1,5 @@
-// The hero's and the camera's calls into the session controller.
+// The hero's and the camera's calls into the session controller. A hero or camera without a
+// controller (a dev scene) only switches the chunk trigger off, and the camera always follows.
 #include "engine/core/game_object.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/game_controller.h"
@@ -16,16 +17,13 @@ bool Player::EnterChunkTrigger(GameObject& go) {
   if (gameController) gameController->SpawnLevel();
   return true;
 }
-
 void Player::CollectCoin() {
   if (gameController) gameController->IncreaseCoin();
 }
-
 void Player::EndRunByHit() {
   if (gameController) gameController->GameEnd(true);
 }
 
-// Without a controller (dev scenes) the camera always follows.
 bool CameraController::Playing() const { return !game_controller || game_controller->InGame; }
 
 }  // namespace game

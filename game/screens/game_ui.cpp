@@ -17,6 +17,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/rewarded_ads_handler.h"
+#include "game/common/log.h"
 #include "game/persistence/save_manager.h"
 #include "game/screens/game_session.h"
 #include "game/services/vesk_android.h"
@@ -177,6 +178,7 @@ void GameUI::SaveMeView_OnClickPayPoints() {
   StopAllCoroutines();
   saves->CurrentSave->coins -= continue_cost;
   lastPaidContinue = continue_cost;
+  Log::Info([cost = continue_cost] { return "Continue paid with " + std::to_string(cost) + " fish coins"; });
   RefreshCoinsLabel();  // the HUD always shows the stored balance
   GameSession* session = controller;
   kit->BeforeSceneLoad.AddListener([] {
@@ -286,6 +288,7 @@ void GameUI::OnClaimReward_GetRandomCoins() {
   if (saves && saves->CurrentSave) {
     saves->CurrentSave->coins += pendingGift_;
     saves->SaveData_device();
+    Log::Info([gift = pendingGift_] { return "Gift of " + std::to_string(gift) + " fish coins"; });
     RefreshCoinsLabel();
   }
   StartCoroutine(RewardClaim());

@@ -1,8 +1,8 @@
 #include "game/uianimator/ui_view.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/tween/tween.h"
@@ -38,8 +38,10 @@ void UIView::RunStartUp() {
   SelectableChilds.clear();
   for (Selectable* s : gameObject().GetComponentsInChildren<Selectable>(true)) SelectableChilds.emplace_back(s);
   RectTransform* rt = ViewRect();
-  assert(rt && AlphaGroup() && "UIView needs a RectTransform and a CanvasGroup on its object");
-  assert((DisableGOOnHide || ViewCanvas()) && "UIView with DisableGOOnHide false needs a Canvas on its object");
+  // A view set up without these parts never starts, and shows and hides do nothing.
+  if (!ENGINE_CHECK(rt && AlphaGroup(), "UIView needs a RectTransform and a CanvasGroup on its object") ||
+      !ENGINE_CHECK(DisableGOOnHide || ViewCanvas(), "UIView with DisableGOOnHide false needs a Canvas on its object"))
+    return;
   rt->set_anchoredPosition({0, 0});
   rt->set_rotationZ(0);
   rt->set_localScale({1, 1, 0});
@@ -58,6 +60,7 @@ bool UIView::PrepareShow() {
   if (!StartCompleted) {
     OnStart = runtime::OnStart::DoNothing;
     RunStartUp();
+    if (!StartCompleted) return false;
   }
   if (VisibilityState == runtime::VisibilityState::Visible) {
     Debug::Log("Already Visible", this);
@@ -121,17 +124,18 @@ void UIView::ShowCompleted() {
   OnShowCompleteEvent.Invoke();
 }
 
-void UIView::PrepareHide() {
+bool UIView::PrepareHide() {
   if (!StartCompleted) {
     OnStart = runtime::OnStart::DoNothing;
     RunStartUp();
+    if (!StartCompleted) return false;
   }
   if (!ShowSequence.empty()) ShowSequence.Kill();  // the handle stays: a later show starts from here
+  return true;
 }
 
 void UIView::Hide(bool instant) {
-  PrepareHide();
-  GetHideSequence(instant);
+  if (PrepareHide()) GetHideSequence(instant);
 }
 
 Sequence UIView::GetHideSequence(bool instant) {
@@ -184,7 +188,7 @@ Routine UIView::ShowRoutine(bool instant) {
 }
 
 Routine UIView::HideRoutine(bool instant) {
-  PrepareHide();
+  if (!PrepareHide()) co_return;
   Sequence seq = GetHideSequence(instant);
   if (instant) co_return;
   co_await WaitForEnd(seq);

@@ -66,7 +66,7 @@ class UIView : public UIViewBase {
  private:
   void RunStartUp();
   bool PrepareShow();  // Show steps 1-6; false when refused
-  void PrepareHide();  // Hide steps 1-2
+  bool PrepareHide();  // Hide steps 1-2; false when the view is not set up to hide
   void ShowCompleted();
   void HideStarted();
   void HideCompleted();

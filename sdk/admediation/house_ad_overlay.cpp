@@ -1,15 +1,12 @@
 #include "sdk/admediation/house_ad_overlay.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
 #include <vector>
 
-#include "engine/core/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
@@ -18,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/render/shapes.h"
 #include "engine/render/screen_layers.h"
+#include "engine/render/text_cache.h"
 #include "engine/render/texture.h"
 
 namespace sdk::admediation {
@@ -48,19 +46,11 @@ constexpr const char* kLogoAsset = "ui/logo.png";
 constexpr const char* kCloseAsset = "ui/icon_close.png";
 constexpr const char* kInterstitialCat = "sprites/cat_ginger.png";
 constexpr const char* kRewardedCat = "sprites/cat_luna.png";
-constexpr const char* kFontAsset = "fonts/DejaVuSans.ttf";
-constexpr const char* kBoldFontAsset = "fonts/DejaVuSans-Bold.ttf";
-constexpr size_t kMaxCachedTexts = 48;
 
 struct Showing {
   HouseAdView view;
   double elapsed = 0;
   bool rewardSent = false;
-};
-
-struct TextTex {
-  SDL_Texture* tex = nullptr;
-  int w = 0, h = 0;
 };
 
 struct State {
@@ -69,11 +59,6 @@ struct State {
   bool pausedApp = false;  // the showing ad paused the app (and resumes it when it closes)
   const void* bannerOwner = nullptr;
   std::function<void()> bannerClick;
-  // Fonts by (bold, pixels) and rendered texts, for one renderer.
-  bool ttfTried = false, fontWarned = false;
-  std::map<std::pair<bool, int>, TTF_Font*> fonts;
-  std::map<std::string, TextTex> texts;
-  SDL_Renderer* textOwner = nullptr;
 };
 
 State& S() {
@@ -83,71 +68,25 @@ State& S() {
 
 float Scale(int w, int h) { return std::min(w / kRefWidth, h / kRefHeight); }
 
-// Frees the cached texts; those of a renderer that is gone went with it.
-void DropTexts() {
-  auto& s = S();
-  if (s.textOwner && s.textOwner == engine::Window::renderer())
-    for (auto& [key, t] : s.texts)
-      if (t.tex) SDL_DestroyTexture(t.tex);
-  s.texts.clear();
-}
-
-TTF_Font* Font(bool bold, int px) {
-  auto& s = S();
-  if (auto it = s.fonts.find({bold, px}); it != s.fonts.end()) return it->second;
-  if (!s.ttfTried) {
-    s.ttfTried = true;
-    if (!TTF_WasInit() && TTF_Init() != 0)
-      engine::Debug::LogWarning(std::string("House ads: no text (") + TTF_GetError() + ")");
-  }
-  if (!TTF_WasInit()) return nullptr;
-  std::string path = engine::Assets::Path(bold ? kBoldFontAsset : kFontAsset);
-  TTF_Font* font = TTF_OpenFont(path.c_str(), px);
-  if (!font && bold) font = TTF_OpenFont(engine::Assets::Path(kFontAsset).c_str(), px);
-  if (!font && !s.fontWarned) {
-    s.fontWarned = true;
-    engine::Debug::LogWarning("House ads: no font at " + path + "; drawing them without text.");
-  }
-  if (font) s.fonts[{bold, px}] = font;
-  return font;
-}
-
-// A cached texture of `text` in white (tinted when drawn); none without a font.
-TextTex Text(SDL_Renderer* r, const std::string& text, int px, bool bold) {
-  auto& s = S();
-  if (s.textOwner != r) {
-    DropTexts();
-    s.textOwner = r;
-  }
-  std::string key = std::to_string(px) + (bold ? "b|" : "|") + text;
-  if (auto it = s.texts.find(key); it != s.texts.end()) return it->second;
-  if (s.texts.size() >= kMaxCachedTexts) DropTexts();
-  TextTex t;
-  if (TTF_Font* font = Font(bold, px)) {
-    if (SDL_Surface* surf = TTF_RenderUTF8_Blended(font, text.c_str(), kWhite)) {
-      t.tex = SDL_CreateTextureFromSurface(r, surf);
-      t.w = surf->w;
-      t.h = surf->h;
-      SDL_FreeSurface(surf);
-      if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
-    }
-  }
-  s.texts[key] = t;
-  return t;
+// The texture of `text` in white (tinted when drawn); null without a font.
+engine::TextCache::Handle Text(SDL_Renderer* r, const std::string& text, int px, bool bold) {
+  return engine::TextCache::Get(r, {.text = text, .pixelSize = px, .font = bold ? engine::kBoldFont : engine::kDefaultFont});
 }
 
 // Draws `text` centred on (cx, cy), rendered smaller when it is wider than maxWidth pixels.
 void DrawText(SDL_Renderer* r, const std::string& text, float px, bool bold, SDL_Color c, float cx, float cy,
               float maxWidth = 0) {
-  TextTex t = Text(r, text, std::max(8, static_cast<int>(std::lround(px))), bold);
-  if (t.tex && maxWidth > 0 && t.w > maxWidth)
-    t = Text(r, text, std::max(8, static_cast<int>(px * maxWidth / t.w)), bold);
-  if (!t.tex) return;
-  SDL_SetTextureColorMod(t.tex, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(t.tex, c.a);
-  SDL_FRect dst{std::round(cx - t.w / 2.0f), std::round(cy - t.h / 2.0f), static_cast<float>(t.w),
-                static_cast<float>(t.h)};
-  SDL_RenderCopyF(r, t.tex, nullptr, &dst);
+  auto t = Text(r, text, std::max(8, static_cast<int>(std::lround(px))), bold);
+  if (t && maxWidth > 0 && t->width > maxWidth)
+    t = Text(r, text, std::max(8, static_cast<int>(px * maxWidth / t->width)), bold);
+  if (!t) return;
+  SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t->texture, c.a);
+  SDL_FRect dst{std::round(cx - t->width / 2.0f), std::round(cy - t->height / 2.0f), static_cast<float>(t->width),
+                static_cast<float>(t->height)};
+  SDL_RenderCopyF(r, t->texture, nullptr, &dst);
+  SDL_SetTextureColorMod(t->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t->texture, 255);
 }
 
 // Draws an asset texture fitted into `box` (aspect kept, centred); the white texture, tinted
@@ -240,8 +179,8 @@ void DrawFullScreen(SDL_Renderer* r, const Showing& ad, int w, int h) {
 }
 
 void OutputSize(int& w, int& h) {
-  w = engine::Window::isOpen() ? engine::Window::width() : 540;
-  h = engine::Window::isOpen() ? engine::Window::height() : 960;
+  w = engine::Window::width();
+  h = engine::Window::height();
 }
 
 }  // namespace
@@ -399,8 +338,6 @@ void HouseAdOverlay::ResetForTests() {
   s.pausedApp = false;
   s.bannerOwner = nullptr;
   s.bannerClick = nullptr;
-  DropTexts();
-  s.textOwner = nullptr;
 }
 
 }  // namespace sdk::admediation

@@ -67,7 +67,7 @@ class HouseAdOverlay {
   static SDL_FRect ActionButtonRect(int w, int h);
   static SDL_FRect BannerRect(int w, int h);
 
-  // Drops the showing ad without callbacks, the banner and cached text (tests).
+  // Drops the showing ad without callbacks and the banner (tests).
   static void ResetForTests();
 };
 

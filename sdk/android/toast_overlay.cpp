@@ -1,19 +1,17 @@
 #include "sdk/android/toast_overlay.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
 
-#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
 #include "engine/core/time.h"
 #include "engine/render/shapes.h"
 #include "engine/render/screen_layers.h"
-#include "engine/render/texture.h"
+#include "engine/render/text_cache.h"
 
 namespace sdk::android {
 namespace {
@@ -34,8 +32,6 @@ constexpr float kBottomMargin = 230.0f;   // from the bottom edge to the pill's 
 constexpr float kMaxTextWidth = 860.0f;
 constexpr SDL_Color kPillColour{38, 38, 38, 235};
 constexpr SDL_Color kTextColour{255, 255, 255, 255};
-constexpr const char* kFontAsset = "fonts/DejaVuSans.ttf";
-constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 struct Toast {
   std::string text;
@@ -49,27 +45,11 @@ struct State {
   std::optional<Toast> showing;
   std::deque<Toast> waiting;
   std::vector<std::string> history;
-  // Font and the rendered text of the showing toast, rebuilt when the size or the text changes.
-  bool ttfTried = false;
-  TTF_Font* font = nullptr;
-  int fontPx = 0;
-  bool fontWarned = false;
-  SDL_Texture* textTex = nullptr;
-  SDL_Renderer* textOwner = nullptr;
-  std::string textFor;
-  int textPx = 0, textW = 0, textH = 0;
 };
 
 State& S() {
   static State s;
   return s;
-}
-
-void DropText() {
-  auto& s = S();
-  if (s.textTex) SDL_DestroyTexture(s.textTex);
-  s.textTex = nullptr;
-  s.textFor.clear();
 }
 
 // Cuts at a character boundary at most kMaxTextBytes long.
@@ -79,49 +59,6 @@ std::string Clip(std::string text) {
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   text.resize(cut);
   return text + "\xE2\x80\xA6";  // ellipsis
-}
-
-TTF_Font* FontAt(int px) {
-  auto& s = S();
-  if (s.font && s.fontPx == px) return s.font;
-  if (!s.ttfTried) {
-    s.ttfTried = true;
-    if (!TTF_WasInit() && TTF_Init() != 0) engine::Debug::LogWarning(std::string("Toasts: no text (") + TTF_GetError() + ")");
-  }
-  if (!TTF_WasInit()) return nullptr;
-  if (s.font) TTF_CloseFont(s.font);
-  s.font = nullptr;
-  std::string asset = engine::Assets::Path(kFontAsset);
-  s.font = TTF_OpenFont(asset.c_str(), px);
-  if (!s.font) s.font = TTF_OpenFont(kSystemFont, px);
-  if (!s.font && !s.fontWarned) {
-    s.fontWarned = true;
-    engine::Debug::LogWarning("Toasts: no font at " + asset + " or " + kSystemFont + "; drawing them without text.");
-  }
-  s.fontPx = s.font ? px : 0;
-  DropText();
-  return s.font;
-}
-
-// The showing toast's text texture at `px`, or null when there is no text to draw.
-SDL_Texture* TextTexture(SDL_Renderer* r, const std::string& text, int px, int wrapWidth) {
-  auto& s = S();
-  if (s.textTex && s.textFor == text && s.textPx == px && s.textOwner == r) return s.textTex;
-  DropText();
-  TTF_Font* font = FontAt(px);
-  if (!font || text.empty()) return nullptr;
-  SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), kTextColour, static_cast<Uint32>(wrapWidth));
-  if (!surf) return nullptr;
-  s.textTex = SDL_CreateTextureFromSurface(r, surf);
-  s.textW = surf->w;
-  s.textH = surf->h;
-  SDL_FreeSurface(surf);
-  if (!s.textTex) return nullptr;
-  SDL_SetTextureBlendMode(s.textTex, SDL_BLENDMODE_BLEND);
-  s.textFor = text;
-  s.textPx = px;
-  s.textOwner = r;
-  return s.textTex;
 }
 
 void StartNextIfIdle() {
@@ -192,7 +129,6 @@ void ToastOverlay::Clear() {
   s.showing.reset();
   s.waiting.clear();
   s.history.clear();
-  DropText();
 }
 
 void ToastOverlay::Draw(SDL_Renderer* r) {
@@ -204,9 +140,12 @@ void ToastOverlay::Draw(SDL_Renderer* r) {
   if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return;
   const float scale = std::min(w / kRefWidth, h / kRefHeight);
   const int px = std::max(10, static_cast<int>(std::lround(kFontPx * scale)));
-  SDL_Texture* text = TextTexture(r, s.showing->text, px, static_cast<int>(kMaxTextWidth * scale));
-  const float tw = text ? static_cast<float>(s.textW) : 0.0f;
-  const float th = text ? static_cast<float>(s.textH) : static_cast<float>(px);
+  auto text = engine::TextCache::Get(r, {.text = s.showing->text,
+                                         .pixelSize = px,
+                                         .wrapWidth = static_cast<int>(kMaxTextWidth * scale),
+                                         .colour = kTextColour});
+  const float tw = text ? static_cast<float>(text->width) : 0.0f;
+  const float th = text ? static_cast<float>(text->height) : static_cast<float>(px);
   SDL_FRect pill{0, 0, tw + 2 * kPadX * scale, th + 2 * kPadY * scale};
   pill.x = (w - pill.w) / 2;
   pill.y = h - kBottomMargin * scale - pill.h;
@@ -215,9 +154,10 @@ void ToastOverlay::Draw(SDL_Renderer* r) {
   const float oneLine = px + 2 * kPadY * scale;
   engine::FillRoundedRect(r, pill, oneLine / 2, bg);
   if (text) {
-    SDL_SetTextureAlphaMod(text, static_cast<Uint8>(std::lround(255 * alpha)));
+    SDL_SetTextureAlphaMod(text->texture, static_cast<Uint8>(std::lround(255 * alpha)));
     SDL_FRect dst{std::round(pill.x + kPadX * scale), std::round(pill.y + kPadY * scale), tw, th};
-    SDL_RenderCopyF(r, text, nullptr, &dst);
+    SDL_RenderCopyF(r, text->texture, nullptr, &dst);
+    SDL_SetTextureAlphaMod(text->texture, 255);
   }
 }
 

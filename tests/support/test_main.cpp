@@ -1,8 +1,10 @@
-// Test entry point: headless SDL, quiet stderr log unless ORBITCAT_TEST_LOG is set.
+// Test entry point: headless SDL, quiet stderr log unless ORBITCAT_TEST_LOG is set, and a failed
+// ENGINE_CHECK aborts the test run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
   setenv("ALSOFT_DRIVERS", "null", 0);
   setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
   if (!std::getenv("ORBITCAT_TEST_LOG")) engine::Debug::SetStderr(false);
+  engine::Checks::SetAbortOnFailure(true);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

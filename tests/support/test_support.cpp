@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/core/command_line.h"
+#include "engine/core/log.h"
 #include "engine/core/loop.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
@@ -90,6 +91,7 @@ void ResetAllForTests() {
   engine::PreferenceStore::DeleteAll();
   engine::CommandLine::Clear();
   engine::AppInfo::SetInfoChannel(false);
+  engine::Debug::SetShowContext(false);
   engine::Random::InitState(engine::Random::kDefaultSeed);
   sdk::android::SetProfile(*sdk::android::ProfileNamed("phone"));
   sdk::android::JavaBridge::ClearInjections();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/core/loop.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -31,5 +32,37 @@ TEST(InputScriptTest, ReplaysEventsOnTheirFrames) {
   EXPECT_FALSE(fireSeen[5]);
   EXPECT_TRUE(clickSeen[6]);
   EXPECT_FALSE(clickSeen[7]);
+  Input::Reset();
+}
+
+TEST(InputScriptTest, ButtonsPointerHoldsAndBadLinesAsWritten) {
+  Loop::ResetForTests();
+  Input::Reset();
+  Input::Install();
+  LogCapture log;
+  ASSERT_TRUE(Input::LoadScriptText(
+      "1 button_down a\n2 button_up a\n3 press 100 200\n5 release 100 200\n"
+      "6 jump\n7 tap 5\n8 key_down NoSuchKey\n9 button_down z\n10\n"));
+  EXPECT_TRUE(log.Contains("Input script line 6 needs x and y."));
+  EXPECT_TRUE(log.Contains("Input script line 9 has no action."));
+  struct Seen {
+    bool fire, pointer;
+  };
+  Seen seen[11] = {};
+  for (int f = 0; f <= 10; ++f) {
+    Time::frameCount = f;
+    Loop::hooks().beginFrame.front()();
+    seen[f] = {Input::GetAxisRaw("Fire1") > 0, Input::GetMouseButton(0)};
+    Input::EndFrame();
+  }
+  EXPECT_TRUE(seen[1].fire) << "the controller's south button fires";
+  EXPECT_FALSE(seen[2].fire);
+  EXPECT_TRUE(seen[3].pointer && seen[4].pointer) << "a press holds until its release";
+  EXPECT_FALSE(seen[5].pointer);
+  EXPECT_EQ(Input::mousePosition().x, 100);
+  EXPECT_EQ(Input::mousePosition().y, 960 - 200) << "window pixels, y up";
+  EXPECT_TRUE(log.Contains("Input script: unknown action 'jump'."));
+  EXPECT_TRUE(log.Contains("Input script: unknown key 'NoSuchKey'."));
+  EXPECT_TRUE(log.Contains("Input script: unknown controller button 'z'."));
   Input::Reset();
 }

@@ -121,6 +121,15 @@ TEST_F(GraphicsTest, TextRendersAgainOnlyWhenTheTextOrTheSizeChanges) {
   DrawAndRead(canvas);
   DrawAndRead(canvas);
   EXPECT_EQ(label->renderCount(), 3);
+
+  // A new window renderer (it may take the old one's address) gets a texture of its own.
+  engine::Window::Close();
+  ASSERT_TRUE(engine::Window::Open({.headless = true}));
+  px = DrawAndRead(canvas);
+  EXPECT_EQ(label->renderCount(), 4);
+  lit = 0;
+  for (uint32_t p : px) lit += Red(p) > 64;
+  EXPECT_GT(lit, 200) << "glyphs are drawn after the window opened again";
 }
 
 }  // namespace

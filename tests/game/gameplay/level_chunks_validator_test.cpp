@@ -13,73 +13,14 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "game/gameplay/level_chunk_data.h"
+#include "chunk_geometry.h"
 #include "game/gameplay/planet.h"
 
 namespace {
 
 using namespace game;
+using namespace chunk_geometry;
 using engine::Vector2;
-
-// The hero as the chunks are designed for: a collider of radius up to 0.25 (0.15 at least, for
-// the column test), orbiting on the surface; the aim guide is 5 units long.
-constexpr float kHeroRadius = 0.25f;
-constexpr float kSmallestHeroRadius = 0.15f;
-constexpr float kGuideLength = 5.0f;
-constexpr float kMinPlanetWorldRadius = 0.3f;  // the smallest planet of the size table
-
-struct Body {
-  Vector2 c;
-  float r;
-  bool planet;
-};
-
-float WorldRadius(const ChunkPlanet& p) {
-  return Planet::Size(static_cast<Planet::PlanetSize>(p.size))->scale * kBodyColliderRadius;
-}
-
-std::vector<Body> Bodies(const LevelChunkData& chunk, float dy = 0) {
-  std::vector<Body> out;
-  for (const ChunkPlanet& p : chunk.planets) out.push_back({{p.position.x, p.position.y + dy}, WorldRadius(p), true});
-  for (const ChunkObstacle& o : chunk.obstacles)
-    out.push_back({{o.position.x, o.position.y + dy}, o.scale * kBodyColliderRadius, false});
-  return out;
-}
-
-float SegmentDistance(Vector2 a, Vector2 b, Vector2 p) {
-  Vector2 d = b - a;
-  float l2 = d.x * d.x + d.y * d.y;
-  float t = l2 == 0 ? 0 : std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / l2, 0.0f, 1.0f);
-  Vector2 q = a + d * t;
-  return std::hypot(q.x - p.x, q.y - p.y);
-}
-
-// The hero on `a`, fired along the line through both centres, meets `b` first and within the guide.
-bool Reaches(const Body& a, const Body& b, const std::vector<Body>& all) {
-  float gap = std::hypot(b.c.x - a.c.x, b.c.y - a.c.y) - a.r - kHeroRadius - b.r;
-  if (gap > kGuideLength) return false;
-  for (const Body& s : all) {
-    if (&s == &a || &s == &b) continue;
-    if (SegmentDistance(a.c, b.c, s.c) < s.r + kHeroRadius) return false;
-  }
-  return true;
-}
-
-// Planets of `lower` with no higher planet reachable in `lower` plus `upper` placed 10 above.
-std::vector<int> DeadEnds(const LevelChunkData& lower, const LevelChunkData* upper) {
-  std::vector<Body> all = Bodies(lower);
-  if (upper) {
-    auto up = Bodies(*upper, kChunkHeight);
-    all.insert(all.end(), up.begin(), up.end());
-  }
-  std::vector<int> out;
-  for (size_t i = 0; i < lower.planets.size(); ++i) {
-    const Body& a = all[i];
-    bool ok = std::any_of(all.begin(), all.end(),
-                          [&](const Body& b) { return b.planet && b.c.y > a.c.y && Reaches(a, b, all); });
-    if (!ok) out.push_back(static_cast<int>(i));
-  }
-  return out;
-}
 
 class CommittedChunks : public ::testing::Test {
  protected:
@@ -136,6 +77,22 @@ TEST_F(CommittedChunks, BodiesFollowTheHerosRulesAndLeaveRoomToOrbit) {
 }
 
 TEST_F(CommittedChunks, DifficultyRisesByTier) {
+  // Smaller (faster) planets and more obstacles tier after tier, on average.
+  float lastRadius = 1, lastObstacles = 0;
+  for (int t = 0; t < kLevelTiers; ++t) {
+    float radius = 0, obstacles = 0;
+    int planets = 0;
+    for (const LevelChunkData& c : tiers_[t]) {
+      for (auto& p : c.planets) radius += WorldRadius(p), ++planets;
+      obstacles += static_cast<float>(c.obstacles.size());
+    }
+    radius /= static_cast<float>(std::max(planets, 1));
+    obstacles /= static_cast<float>(std::max<size_t>(tiers_[t].size(), 1));
+    EXPECT_LT(radius, lastRadius) << "tier " << t + 1 << ": mean planet radius";
+    EXPECT_GE(obstacles, lastObstacles) << "tier " << t + 1 << ": mean obstacles per chunk";
+    lastRadius = radius;
+    lastObstacles = obstacles;
+  }
   for (int t = 0; t < kLevelTiers; ++t)
     for (const LevelChunkData& c : tiers_[t]) {
       if (t == 0) {

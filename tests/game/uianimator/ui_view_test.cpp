@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/ui/standard_input_module.h"
 #include "view_kit_fixture.h"
@@ -294,6 +295,30 @@ TEST_F(UIViewTest, WithoutDisableGOOnHideOnlyTheCanvasGoesOff) {
   EXPECT_FALSE(view->ViewCanvas()->enabled());
   view->Show(false);
   EXPECT_TRUE(view->ViewCanvas()->enabled()) << "enabled inside Show";
+}
+
+// A set-up mistake is named in the log and the view stays as it is instead of crashing (test runs
+// abort on it, so the check is switched to logging here).
+TEST_F(UIViewTest, AViewWithoutItsPartsNamesTheMistakeAndDoesNothing) {
+  engine::Checks::SetAbortOnFailure(false);
+  for (bool missingGroup : {true, false}) {
+    SCOPED_TRACE(missingGroup ? "no CanvasGroup" : "no Canvas while DisableGOOnHide is false");
+    canvas = engine::Ui::CreateCanvas("Canvas", 5);
+    panel = &engine::Ui::CreateRect("Panel", canvas->transform(), {.stretch = true})->gameObject();
+    if (!missingGroup) panel->AddComponent<engine::CanvasGroup>();
+    view = panel->AddComponent<UIView>();
+    view->DisableGOOnHide = missingGroup;
+    LogCapture log;
+    Frames(1);
+    view->Show(false);
+    view->Hide(true);
+    Frames(30);
+    EXPECT_TRUE(log.ContainsFragment(missingGroup ? "Check failed: UIView needs a RectTransform and a CanvasGroup"
+                                                  : "Check failed: UIView with DisableGOOnHide false needs a Canvas"));
+    EXPECT_FALSE(view->StartCompleted);
+    EXPECT_TRUE(panel->activeSelf());
+  }
+  engine::Checks::SetAbortOnFailure(true);
 }
 
 TEST_F(UIViewTest, RealTimeByDefaultGameTimeWhenAsked) {

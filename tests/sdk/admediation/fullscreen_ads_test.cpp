@@ -2,13 +2,14 @@
 
 #include "ads_fixture.h"
 #include "engine/core/command_line.h"
+#include "engine/core/window.h"
 
 namespace sdk::admediation {
 namespace {
 
 using FullscreenAdsTest = AdsTest;
 
-constexpr int kW = 540, kH = 960;
+constexpr int kW = engine::Window::kDefaultWidth, kH = engine::Window::kDefaultHeight;
 
 TEST_F(FullscreenAdsTest, AnInterstitialLoadsAfterTheLoadTimeAndItsShowEventsArriveInOrder) {
   InitSdk();

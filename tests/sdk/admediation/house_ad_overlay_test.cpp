@@ -11,7 +11,7 @@
 namespace sdk::admediation {
 namespace {
 
-constexpr int kW = 540, kH = 960;
+constexpr int kW = engine::Window::kDefaultWidth, kH = engine::Window::kDefaultHeight;
 
 // The game below the ads: counts what input reaches it.
 class InputCounter : public engine::Component {
@@ -182,7 +182,7 @@ TEST_F(HouseAdOverlayTest, TheHouseAdAndTheBannerAreDrawnOverTheGame) {
   const int art = count([](SDL_Color c) { return c.r > 200 && c.g > 120 && c.g < 200 && c.b < 110; });
   EXPECT_GT(art, 1500) << "the logo and the cat (orange)";
   HouseAdOverlay::Close();
-  HouseAdOverlay::ResetForTests();  // frees its texts while their renderer lives
+  HouseAdOverlay::ResetForTests();
   engine::Window::Close();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
 #include "engine/platform/app_info.h"
+#include "engine/render/text_cache.h"
 #include "sdk/android/device_profile.h"
 #include "sdk/android/java_bridge.h"
 
@@ -97,6 +98,7 @@ TEST_F(ToastOverlayTest, ThePillIsDrawnNearTheBottomWithItsText) {
   EXPECT_GT(bright, 100) << "the text";
   SDL_Color corner = pixel(0, 959);
   EXPECT_EQ(corner.r, 200) << "nothing drawn outside the pill";
+  engine::TextCache::Forget(r);  // its texts go with it
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(surf);
 }

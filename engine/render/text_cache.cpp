@@ -1,0 +1,213 @@
+#include "engine/render/text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/window.h"
+
+namespace engine {
+namespace {
+
+// Texts kept when nobody holds them any more (a label's old score, last frame's countdown).
+constexpr size_t kMaxUnheldTexts = 64;
+
+uint32_t Pack(SDL_Color c) {
+  return static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | c.a;
+}
+
+struct Key {
+  SDL_Renderer* renderer;
+  uint64_t generation;
+  std::string text;
+  std::string font;
+  int pixelSize;
+  int wrapWidth;
+  TextAlign align;
+  uint32_t colour;
+};
+
+// Looked up without building strings, so a hit allocates nothing.
+struct KeyView {
+  SDL_Renderer* renderer;
+  uint64_t generation;
+  std::string_view text;
+  std::string_view font;
+  int pixelSize;
+  int wrapWidth;
+  TextAlign align;
+  uint32_t colour;
+};
+
+struct KeyLess {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return std::make_tuple(a.renderer, a.generation, a.pixelSize, a.wrapWidth, a.align, a.colour,
+                           std::string_view(a.text), std::string_view(a.font)) <
+           std::make_tuple(b.renderer, b.generation, b.pixelSize, b.wrapWidth, b.align, b.colour,
+                           std::string_view(b.text), std::string_view(b.font));
+  }
+};
+
+struct Entry {
+  std::shared_ptr<RenderedText> text;
+  uint64_t lastUse = 0;
+};
+
+struct State {
+  std::map<std::pair<std::string, int>, TTF_Font*, std::less<>> fonts;  // (file opened, pixels)
+  std::map<std::string, std::string, std::less<>> resolved;              // asked path -> file ("" none)
+  std::set<std::string, std::less<>> failed;                             // paths logged as unusable
+  bool ttfFailed = false;
+  std::map<Key, Entry, KeyLess> texts;
+  uint64_t uses = 0;
+  int renders = 0;
+};
+
+State& S() {
+  static State* s = new State();  // process lifetime: handles may be released after main returns
+  return *s;
+}
+
+// Under the assets directory, then as given, then the system font; "" when none exists.
+const std::string& Resolve(std::string_view path) {
+  auto& s = S();
+  if (auto it = s.resolved.find(path); it != s.resolved.end()) return it->second;
+  std::error_code ec;
+  std::string file;
+  std::string underAssets = Assets::Path(path);
+  if (std::filesystem::exists(underAssets, ec)) file = underAssets;
+  else if (std::filesystem::exists(std::string(path), ec)) file = std::string(path);
+  else if (std::filesystem::exists(kFallbackFont, ec)) file = kFallbackFont;
+  return s.resolved.emplace(std::string(path), std::move(file)).first->second;
+}
+
+// Makes room for one more: drops the least recently used texts nobody holds until fewer than
+// kMaxUnheldTexts are left.
+void MakeRoom() {
+  auto& s = S();
+  size_t unheld = 0;
+  for (auto& [key, e] : s.texts) unheld += e.text.use_count() == 1;
+  while (unheld >= kMaxUnheldTexts) {
+    auto oldest = s.texts.end();
+    for (auto it = s.texts.begin(); it != s.texts.end(); ++it)
+      if (it->second.text.use_count() == 1 && (oldest == s.texts.end() || it->second.lastUse < oldest->second.lastUse))
+        oldest = it;
+    s.texts.erase(oldest);
+    --unheld;
+  }
+}
+
+std::shared_ptr<RenderedText> Render(SDL_Renderer* r, const TextRequest& q) {
+  TTF_Font* font = TextCache::Font(q.font, q.pixelSize);
+  if (!font) return nullptr;
+  SDL_Surface* surf = nullptr;
+  const std::string text(q.text);
+  if (q.wrapWidth == kNoWrap) {
+    surf = TTF_RenderUTF8_Blended(font, text.c_str(), q.colour);
+  } else {
+    // The alignment is the font's state: set it for every wrapped render.
+    TTF_SetFontWrappedAlign(font, q.align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                  : q.align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                                 : TTF_WRAPPED_ALIGN_RIGHT);
+    surf = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), q.colour, static_cast<Uint32>(q.wrapWidth));
+  }
+  if (!surf) return nullptr;
+  auto out = std::make_shared<RenderedText>();
+  out->texture = SDL_CreateTextureFromSurface(r, surf);
+  out->width = surf->w;
+  out->height = surf->h;
+  SDL_FreeSurface(surf);
+  if (!out->texture) return nullptr;
+  SDL_SetTextureBlendMode(out->texture, SDL_BLENDMODE_BLEND);
+  out->renderer = r;
+  out->rendererGeneration = r == Window::renderer() ? Window::rendererGeneration() : 0;
+  ++S().renders;
+  return out;
+}
+
+}  // namespace
+
+RenderedText::~RenderedText() {
+  // A renderer destroys its textures with it: free ours only while the one it was made with lives.
+  if (texture && renderer && renderer == Window::renderer() && rendererGeneration == Window::rendererGeneration())
+    SDL_DestroyTexture(texture);
+}
+
+bool RenderedText::IsFor(SDL_Renderer* r) const {
+  if (!r || renderer != r) return false;
+  return rendererGeneration == (r == Window::renderer() ? Window::rendererGeneration() : 0);
+}
+
+TextCache::Handle TextCache::Get(SDL_Renderer* renderer, const TextRequest& request) {
+  if (!renderer || request.text.empty() || request.pixelSize <= 0) return nullptr;
+  auto& s = S();
+  const uint64_t generation = renderer == Window::renderer() ? Window::rendererGeneration() : 0;
+  const KeyView view{renderer, generation, request.text, request.font, request.pixelSize,
+                     request.wrapWidth, request.align, Pack(request.colour)};
+  if (auto it = s.texts.find(view); it != s.texts.end()) {
+    it->second.lastUse = ++s.uses;
+    return it->second.text;
+  }
+  auto made = Render(renderer, request);
+  if (!made) return nullptr;
+  Key key{renderer, generation, std::string(request.text), std::string(request.font), request.pixelSize,
+          request.wrapWidth, request.align, view.colour};
+  MakeRoom();
+  s.texts.emplace(std::move(key), Entry{made, ++s.uses});
+  return made;
+}
+
+TTF_Font* TextCache::Font(std::string_view path, int pixelSize) {
+  auto& s = S();
+  if (s.ttfFailed || pixelSize <= 0) return nullptr;
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    Debug::LogError(std::string("Text cannot be drawn: the font library did not start: ") + TTF_GetError());
+    s.ttfFailed = true;
+    return nullptr;
+  }
+  const std::string& file = Resolve(path);
+  if (auto it = s.fonts.find(std::make_pair(file, pixelSize)); it != s.fonts.end()) return it->second;
+  if (s.failed.count(path)) return nullptr;
+  TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
+  if (!f) {
+    Debug::LogError("The font " + std::string(path) + " could not be opened; its text is not drawn.");
+    s.failed.emplace(path);
+    return nullptr;
+  }
+  s.fonts.emplace(std::make_pair(file, pixelSize), f);
+  return f;
+}
+
+void TextCache::Forget(SDL_Renderer* renderer) {
+  auto& s = S();
+  std::erase_if(s.texts, [renderer](auto& kv) {
+    if (kv.first.renderer != renderer) return false;
+    kv.second.text->renderer = nullptr;  // not ours to free any more
+    return true;
+  });
+}
+
+void TextCache::Clear() {
+  auto& s = S();
+  s.texts.clear();
+  for (auto& [key, f] : s.fonts) TTF_CloseFont(f);
+  s.fonts.clear();
+  s.resolved.clear();
+  s.failed.clear();
+  s.ttfFailed = false;
+}
+
+int TextCache::CachedCount() { return static_cast<int>(S().texts.size()); }
+int TextCache::RenderCount() { return S().renders; }
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/render/text_cache.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/window.h"
+
+using namespace engine;
+
+namespace {
+
+class TextCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Window::Open({.headless = true}));
+    TextCache::Clear();
+  }
+  void TearDown() override { TextCache::Clear(); }
+  static TextCache::Handle Get(const TextRequest& q) { return TextCache::Get(Window::renderer(), q); }
+};
+
+TEST_F(TextCacheTest, ATextIsRenderedOnceForEveryoneWhoAsksTheSameWay) {
+  const int before = TextCache::RenderCount();
+  auto a = Get({.text = "PLAY NOW", .pixelSize = 40});
+  auto b = Get({.text = "PLAY NOW", .pixelSize = 40});
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a, b) << "one texture serves both";
+  EXPECT_EQ(TextCache::RenderCount() - before, 1);
+  EXPECT_GT(a->width, 0);
+  EXPECT_GT(a->height, 0);
+
+  // Each of these differs in one way from `a`, so each gets a texture of its own.
+  const std::vector<TextRequest> others = {
+      {.text = "PLAY NOW!", .pixelSize = 40},
+      {.text = "PLAY NOW", .pixelSize = 41},
+      {.text = "PLAY NOW", .pixelSize = 40, .font = kBoldFont},
+      {.text = "PLAY NOW", .pixelSize = 40, .wrapWidth = kWrapAtNewlines},
+      {.text = "PLAY NOW", .pixelSize = 40, .wrapWidth = kWrapAtNewlines, .align = TextAlign::Right},
+      {.text = "PLAY NOW", .pixelSize = 40, .colour = {255, 0, 0, 255}},
+  };
+  for (size_t i = 0; i < others.size(); ++i) {
+    auto t = Get(others[i]);
+    ASSERT_TRUE(t) << "case " << i;
+    EXPECT_NE(t, a) << "case " << i;
+  }
+  EXPECT_EQ(TextCache::RenderCount() - before, 1 + static_cast<int>(others.size()));
+  EXPECT_FALSE(Get({.text = ""})) << "nothing to draw";
+}
+
+TEST_F(TextCacheTest, WrappedTextBreaksAtNewlinesAndAtTheWidth) {
+  auto oneLine = Get({.text = "a b\nc d", .pixelSize = 30});
+  auto lines = Get({.text = "a b\nc d", .pixelSize = 30, .wrapWidth = kWrapAtNewlines});
+  auto narrow = Get({.text = "one two three four five six", .pixelSize = 30, .wrapWidth = 120});
+  auto wide = Get({.text = "one two three four five six", .pixelSize = 30});
+  ASSERT_TRUE(oneLine && lines && narrow && wide);
+  EXPECT_GT(lines->height, oneLine->height * 3 / 2) << "two lines";
+  EXPECT_LE(narrow->width, 120);
+  EXPECT_GT(narrow->height, wide->height * 2);
+}
+
+TEST_F(TextCacheTest, AMissingFontFallsBackToTheSystemFontForEveryCaller) {
+  LogCapture log;
+  auto t = Get({.text = "Not enough fish coins", .pixelSize = 30, .font = "fonts/NoSuchFont.ttf"});
+  ASSERT_TRUE(t) << "the system's DejaVu Sans stands in";
+  EXPECT_TRUE(TextCache::Font("fonts/NoSuchFont.ttf", 30));
+  EXPECT_EQ(TextCache::Font("fonts/NoSuchFont.ttf", 30), TextCache::Font(kFallbackFont, 30)) << "opened once";
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(TextCacheTest, OnlyTheMostRecentTextsNobodyHoldsAreKept) {
+  auto held = Get({.text = "held", .pixelSize = 20});
+  for (int i = 0; i < 200; ++i) Get({.text = "SCORE: " + std::to_string(i), .pixelSize = 20});
+  EXPECT_EQ(TextCache::CachedCount(), 65) << "64 and the held one";
+  const int renders = TextCache::RenderCount();
+  EXPECT_EQ(Get({.text = "held", .pixelSize = 20}), held) << "a held text stays";
+  Get({.text = "SCORE: 199", .pixelSize = 20});
+  EXPECT_EQ(TextCache::RenderCount(), renders) << "the newest stay";
+  Get({.text = "SCORE: 0", .pixelSize = 20});
+  EXPECT_EQ(TextCache::RenderCount(), renders + 1) << "the oldest went";
+}
+
+// A texture belongs to the renderer it was made with: a handle that outlives the window must
+// neither free a texture of the next renderer (which may have the same address) nor be served
+// to it.
+TEST_F(TextCacheTest, TextsOutliveTheirRendererSafely) {
+  auto old = Get({.text = "AD", .pixelSize = 44});
+  ASSERT_TRUE(old);
+  const uint64_t generation = Window::rendererGeneration();
+  Window::Close();
+  ASSERT_TRUE(Window::Open({.headless = true}));
+  EXPECT_NE(Window::rendererGeneration(), generation);
+  EXPECT_FALSE(old->IsFor(Window::renderer())) << "even at the same address";
+  const int renders = TextCache::RenderCount();
+  auto fresh = Get({.text = "AD", .pixelSize = 44});
+  ASSERT_TRUE(fresh);
+  EXPECT_NE(fresh, old);
+  EXPECT_TRUE(fresh->IsFor(Window::renderer()));
+  EXPECT_EQ(TextCache::RenderCount(), renders + 1) << "rendered again for the new renderer";
+  old.reset();
+  TextCache::Clear();  // frees the old one without touching the new renderer
+  SDL_Renderer* r = Window::renderer();
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_Rect dst{0, 0, fresh->width, fresh->height};
+  EXPECT_EQ(SDL_RenderCopy(r, fresh->texture, nullptr, &dst), 0) << "the held texture still draws";
+
+  // A renderer of the caller's own: its texts are forgotten, not freed, when it goes.
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA8888);
+  SDL_Renderer* own = SDL_CreateSoftwareRenderer(surf);
+  ASSERT_TRUE(TextCache::Get(own, {.text = "AD", .pixelSize = 44}));
+  const int cached = TextCache::CachedCount();
+  TextCache::Forget(own);
+  EXPECT_EQ(TextCache::CachedCount(), cached - 1);
+  SDL_DestroyRenderer(own);
+  SDL_FreeSurface(surf);
+}
+
+}  // namespace
