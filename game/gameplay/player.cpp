@@ -135,6 +135,9 @@ void Player::OnUpdate() {
 
   StepFlames();
   if (skeletonAnimation) skeletonAnimation->Update(dt);
+  // The blink's completion, seen right after the advance that completes it (no listener to
+  // allocate per blink).
+  if (isBlinking && blinkEntry_ && blinkEntry_->isComplete()) EndBlink();
   if (!isBlinking) {
     blinkTimer -= dt;
     if (blinkTimer <= 0) PlayBlink();
@@ -280,17 +283,14 @@ void Player::ResetBlinkTimer() {
 
 void Player::PlayBlink() {
   isBlinking = true;
-  if (!skeletonAnimation) {
-    isBlinking = false;
-    ResetBlinkTimer();
-    return;
-  }
-  Handle<Player> self = this;
-  skeletonAnimation->SetAnimation(1, blinkAnimationName, false)->Complete.AddListener([self] {
-    if (!self) return;
-    self->isBlinking = false;
-    self->ResetBlinkTimer();
-  });
+  blinkEntry_ = skeletonAnimation ? skeletonAnimation->SetAnimation(1, blinkAnimationName, false) : nullptr;
+  if (!blinkEntry_ || !blinkEntry_->animation) EndBlink();  // nothing to play: the blink is over at once
+}
+
+void Player::EndBlink() {
+  blinkEntry_.reset();
+  isBlinking = false;
+  ResetBlinkTimer();
 }
 
 // ---- effects ----

@@ -11,11 +11,13 @@
 //   if (fire) hero->Shoot();
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/render/gradient.h"
+#include "engine/skeleton/animation_state.h"
 
 namespace engine {
 class CircleCollider2D;
@@ -122,11 +124,14 @@ class Player : public engine::Component {
 
  private:
   void Land(engine::GameObject& planet, engine::Vector2 contactPoint);
+  void EndBlink();
   // Puts the feet on the rim of the planet's circle, along the hero's up direction.
   void StandOnRim(const engine::GameObject& planet);
   void SetFade(float amount);
 
   // Effects, and the calls into the controller (player_partners.cpp).
+  std::shared_ptr<engine::TrackEntry> blinkEntry_;  // the blink playing, or none
+
   void ShowFlames(bool on);
   void StartFlames();
   void StepFlames();

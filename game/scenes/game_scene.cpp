@@ -1,7 +1,7 @@
 #include "game/scenes/game_scene.h"
 
+#include <algorithm>
 #include <array>
-#include <memory>
 #include <string>
 
 #include "engine/core/command_line.h"
@@ -15,17 +15,12 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_builder.h"
 #include "game/gameplay/autoplay.h"
-#include "game/gameplay/background_particles.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/game_controller.h"
-#include "game/gameplay/level_chunk.h"
 #include "game/gameplay/planet.h"
-#include "game/gameplay/player.h"
-#include "game/gameplay/sound_manager.h"
 #include "game/scenes/effects_builder.h"
 #include "game/scenes/game_ui_builder.h"
 #include "game/scenes/hero_builder.h"
@@ -38,22 +33,70 @@ namespace {
 
 using namespace engine;
 
-
-constexpr float kFieldWidth = 5.0f;
-// Where the hero starts: below the first chunk, straight under its lowest planet.
-constexpr float kCatStartY = 0.5f;
-// The planet art: its surface is 96 px across a collider of radius 0.6 (as the chunks draw it).
-constexpr float kPlanetPixelsPerUnit = 96.0f / kBodyColliderRadius;
+constexpr float kFieldWidth = 5.0f;  // world units across the screen
+// The hero starts below the first chunk (its origin is at 2.5) and rises to its lowest planet.
+constexpr float kHeroStartY = 0.5f;
 // Breakable copies: light pieces so the 0.5 push sends them flying (0.5 / 0.08 = about 6 units/s).
 constexpr float kPieceMass = 0.08f;
+constexpr int kVignetteCanvasOrder = 6;
+const Color kBackground = Color::FromBytes(10, 12, 34);
 
-std::shared_ptr<Sprite> SpriteOfSize(const std::string& path, float worldSize) {
-  if (auto tex = Texture::Load(path))
-    return Sprite::Create(tex, {0, 0, float(tex->width()), float(tex->height())}, {0.5f, 0.5f}, tex->width() / worldSize);
-  return Sprite::Create(Texture::White(), {0, 0, 1, 1}, {0.5f, 0.5f}, 1.0f / worldSize);
+// A sprite of a file drawn `worldWidth` units across (a white square when the file is missing).
+std::shared_ptr<Sprite> SpriteAcross(const std::string& path, float worldWidth) {
+  auto sprite = Sprite::Load(path);
+  if (!sprite) sprite = Sprite::Create(Texture::White(), {0, 0, 1, 1});
+  sprite->pixelsPerUnit = sprite->rect.width / worldWidth;
+  return sprite;
+}
+
+// The breakable copies of the five planet sizes, switched off until one is needed.
+void BuildExplodableTemplates(GameController* gc) {
+  std::array<Handle<SpriteFracture>*, 5> templates = {
+      &gc->Explodable_Planet_1_template, &gc->Explodable_Planet_2_template, &gc->Explodable_Planet_3_template,
+      &gc->Explodable_Planet_4_template, &gc->Explodable_Planet_5_template};
+  for (int t = 0; t < 5; ++t) {
+    const Planet::SizeInfo* size = Planet::Size(static_cast<Planet::PlanetSize>(t));
+    auto* go = GameObject::Create("Explodable_Planet_" + std::to_string(t + 1));
+    go->transform().set_localScale({size->scale, size->scale, 1});
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Load("sprites/planet_" + std::to_string(t + 1) + ".png", kPlanetPixelsPerUnit);
+    sr->sortingOrder = kPlanetSortingOrder;
+    go->AddComponent<Rigidbody2D>()->set_gravityScale(0);
+    auto* f = go->AddComponent<SpriteFracture>();
+    f->pieceMass = kPieceMass;
+    *templates[t] = f;
+    go->SetActive(false);
+  }
 }
 
 }  // namespace
+
+CameraController* BuildGameCamera() {
+  auto* camGo = GameObject::Create("Main Camera");
+  camGo->tag = kMainCameraTag;
+  camGo->transform().set_position({0, 0, -10});
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->backgroundColor = kBackground;
+  cam->orthographicSize = kFieldWidth * 0.5f / cam->aspect();
+  float viewH = 2 * cam->orthographicSize;
+  auto* rinkGo = GameObject::Create("Rink");
+  auto* rink = rinkGo->AddComponent<SpriteRenderer>();
+  rink->sprite = SpriteAcross("sprites/rink.png", kFieldWidth);
+  rinkGo->transform().set_localScale({1, viewH / std::max(rink->bounds().size().y, 1e-3f), 1});
+  rink->sortingOrder = -95;
+  auto* camera = camGo->AddComponent<CameraController>();
+  camera->rink = rink;
+  camera->CameraFitType = CameraController::CameraFit::vertical;
+
+  auto* bg = GameObject::Create("Background", camGo);
+  bg->transform().set_localPosition({0, 0, 15});
+  auto* bgSprite = bg->AddComponent<SpriteRenderer>();
+  bgSprite->sprite = SpriteAcross("sprites/background.png", kFieldWidth);
+  float bgScale = viewH / std::max(bgSprite->bounds().size().y, 1e-3f);
+  if (bgScale > 1) bg->transform().set_localScale({bgScale, bgScale, 1});
+  bgSprite->sortingOrder = -100;
+  return camera;
+}
 
 void BuildGameScene() {
   // The first scene of the process is loaded before the first frame.
@@ -67,47 +110,15 @@ void BuildGameScene() {
   Ui::CreateEventSystem();
 
   auto* controllerGo = GameObject::Create("GameController");
-
-  // Camera and rink: the rink is the field, 5 units wide, and sets the zoom.
-  auto* camGo = GameObject::Create("Main Camera");
-  camGo->tag = kMainCameraTag;
-  camGo->transform().set_position({0, 0, -10});
-  auto* cam = camGo->AddComponent<Camera>();
-  cam->backgroundColor = Color::FromBytes(10, 12, 34);
-  cam->orthographicSize = kFieldWidth * 0.5f / cam->aspect();
-  auto* rinkGo = GameObject::Create("Rink");
-  auto* rink = rinkGo->AddComponent<SpriteRenderer>();
-  float viewH = 2 * cam->orthographicSize;
-  rink->sprite = SpriteOfSize("sprites/rink.png", kFieldWidth);
-  float rinkScaleY = viewH / std::max(rink->bounds().size().y, 1e-3f);
-  rinkGo->transform().set_localScale({1, rinkScaleY, 1});
-  rink->sortingOrder = -95;
-  rink->set_enabled(AppInfo::isDevelopmentBuild());
-  auto* camera = camGo->AddComponent<CameraController>();
-  camera->rink = rink;
-  camera->CameraFitType = CameraController::CameraFit::vertical;
-
-  // Backdrop follows the camera.
-  auto* bg = GameObject::Create("Background", camGo);
-  bg->transform().set_localPosition({0, 0, 15});
-  auto* bgSprite = bg->AddComponent<SpriteRenderer>();
-  bgSprite->sprite = SpriteOfSize("sprites/background.png", kFieldWidth);
-  float bgScale = viewH / std::max(bgSprite->bounds().size().y, 1e-3f);
-  if (bgScale > 1) bg->transform().set_localScale({bgScale, bgScale, 1});
-  bgSprite->sortingOrder = -100;
-
-  // Effects and sounds.
+  CameraController* camera = BuildGameCamera();
   BackgroundParticles* effects = BuildBackgroundParticles();
-  SoundManager* sounds = BuildSoundManager(cam);
-
-  // The hero, rising from below the first chunk.
-  Player* player = BuildHero({0, kCatStartY, 0});
+  SoundManager* sounds = BuildSoundManager(camera->GetComponent<Camera>());
+  Player* player = BuildHero({0, kHeroStartY, 0});
   camera->player = &player->transform();
-
 
   // The vignette: a full-screen overlay, clear in the middle and red towards the edges, whose
   // colour and alpha the controller drives.
-  auto* vignetteCanvas = Ui::CreateCanvas("Vignette", 6);
+  auto* vignetteCanvas = Ui::CreateCanvas("Vignette", kVignetteCanvasOrder);
   auto* vignette = Ui::CreateImage("Vignete_image", vignetteCanvas->transform(), {.stretch = true},
                                    {.sprite = "ui/vignette.png", .color = Color::clear(), .raycastTarget = false});
 
@@ -126,30 +137,13 @@ void BuildGameScene() {
   player->backgroundParticles = effects;
   player->soundManager = sounds;
   player->gameUI = ui;
-  // The level chunks, from the chunk files.
   LevelChunkArrays levels = BuildLevelChunks();
-  std::array<std::vector<Handle<LevelChunk>>*, kLevelTiers> tiers = {&gc->Level_1, &gc->Level_2, &gc->Level_3,
-                                                                     &gc->Level_4, &gc->Level_5};
-  for (int t = 0; t < kLevelTiers; ++t)
-    *tiers[t] = std::move(levels[t]);
-
-  // The breakable copies of the five planet sizes, switched off until one is needed.
-  std::array<Handle<SpriteFracture>*, 5> templates = {
-      &gc->Explodable_Planet_1_template, &gc->Explodable_Planet_2_template, &gc->Explodable_Planet_3_template,
-      &gc->Explodable_Planet_4_template, &gc->Explodable_Planet_5_template};
-  for (int t = 0; t < 5; ++t) {
-    auto* go = GameObject::Create("Explodable_Planet_" + std::to_string(t + 1));
-    float scale = Planet::Size(static_cast<Planet::PlanetSize>(t))->scale;
-    go->transform().set_localScale({scale, scale, 1});
-    auto* sr = go->AddComponent<SpriteRenderer>();
-    sr->sprite = Sprite::Load("sprites/planet_" + std::to_string(t + 1) + ".png", kPlanetPixelsPerUnit);
-    sr->sortingOrder = 5;
-    go->AddComponent<Rigidbody2D>()->set_gravityScale(0);
-    auto* f = go->AddComponent<SpriteFracture>();
-    f->pieceMass = kPieceMass;
-    *templates[t] = f;
-    go->SetActive(false);
-  }
+  gc->Level_1 = levels[0];
+  gc->Level_2 = levels[1];
+  gc->Level_3 = levels[2];
+  gc->Level_4 = levels[3];
+  gc->Level_5 = levels[4];
+  BuildExplodableTemplates(gc);
 }
 
 }  // namespace game

@@ -5,6 +5,12 @@
 
 namespace game {
 
+class CameraController;
+
+// The game's camera ("MainCamera") with its controller, the rink (the field, 5 units wide, which
+// sets the zoom) and the backdrop that moves with it. The dev scenes share it.
+CameraController* BuildGameCamera();
+
 // Builds the game scene's objects.
 void BuildGameScene();
 

@@ -26,6 +26,8 @@ constexpr const char* kBoldFont = "fonts/DejaVuSans-Bold.ttf";
 constexpr float kShowSeconds = 0.3f;
 constexpr float kHideSeconds = 0.2f;
 constexpr float kShowFromScale = 0.8f;
+// How far the dimming reaches past each screen edge (canvas units).
+constexpr Vector2 kDimBleed{200, 350};
 
 const Color kPanelColor = Color::FromBytes(46, 52, 120, 235);
 const Color kDim = Color{0, 0, 0, 0.55f};
@@ -63,7 +65,11 @@ Button* MakeButton(const char* name, Transform& parent, Vector2 pos, Vector2 siz
 UIView* MakeView(const char* name, Transform& canvas, bool dim) {
   RectTransform* rt = Ui::CreateRect(name, canvas, {.stretch = true});
   GameObject& go = rt->gameObject();
-  if (dim) Ui::CreateImage("Dim", *rt, {.stretch = true}, {.color = kDim});
+  if (dim) {
+    // Wider than the screen, so it still covers it while the panel grows in from kShowFromScale.
+    Image* shade = Ui::CreateImage("Dim", *rt, {.stretch = true}, {.color = kDim});
+    static_cast<RectTransform&>(shade->transform()).Stretch({-kDimBleed.x, -kDimBleed.y}, {-kDimBleed.x, -kDimBleed.y});
+  }
   go.AddComponent<CanvasGroup>();
   auto* view = go.AddComponent<UIView>();
   view->ShowFade = {.Enable = true, .Duration = kShowSeconds, .FadeEnd = 1};

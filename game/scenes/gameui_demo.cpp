@@ -3,10 +3,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/render/camera.h"
-#include "engine/render/sprite_renderer.h"
-#include "engine/render/texture.h"
 #include "game/persistence/save_manager.h"
+#include "game/scenes/game_scene.h"
 #include "game/scenes/game_ui_builder.h"
 #include "game/screens/game_session.h"
 #include "game/screens/game_ui.h"
@@ -17,8 +15,6 @@ namespace {
 using namespace engine;
 
 constexpr int kDemoScore = 42;
-constexpr float kFieldWidth = 5.0f;  // world units across the screen
-const Color kBackground = Color::FromBytes(10, 12, 34);
 
 // Stands in for the session controller: a fixed score, a continue that only shows the HUD again,
 // and the keys that open each panel.
@@ -61,17 +57,7 @@ class GameUIDemo : public Component, public GameSession {
 }  // namespace
 
 void BuildGameUIDemo() {
-  auto* camGo = GameObject::Create("Main Camera");
-  camGo->tag = kMainCameraTag;
-  camGo->transform().set_position({0, 0, -10});
-  auto* cam = camGo->AddComponent<Camera>();
-  cam->backgroundColor = kBackground;
-  cam->orthographicSize = kFieldWidth * 0.5f / cam->aspect();
-  auto* bg = GameObject::Create("Background");
-  auto* sprite = bg->AddComponent<SpriteRenderer>();
-  sprite->sprite = Sprite::Load("sprites/background.png");
-  if (sprite->sprite) sprite->sprite->pixelsPerUnit = sprite->sprite->rect.width / (kFieldWidth * 1.2f);
-  sprite->sortingOrder = -100;
+  BuildGameCamera();
 
   auto* demo = GameObject::Create("GameUIDemo")->AddComponent<GameUIDemo>();
   demo->ui = BuildGameUI(demo);

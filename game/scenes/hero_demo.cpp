@@ -15,6 +15,7 @@
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/planet.h"
 #include "game/scenes/effects_builder.h"
+#include "game/scenes/game_scene.h"
 #include "game/scenes/hero_builder.h"
 #include "game/gameplay/player.h"
 
@@ -23,12 +24,10 @@ namespace {
 
 using namespace engine;
 
-constexpr float kFieldWidth = 5.0f;       // world units across the screen
 constexpr float kPlanetRadius = 0.6f;     // local collider radius of every planet
 constexpr float kDiscShare = 0.75f;       // the round art fills this share of its picture
 constexpr float kCatStartY = -3.0f;
 constexpr float kRespawnAfter = 2.0f;     // seconds a knocked-off cat tumbles before it is put back
-const Color kBackground = Color::FromBytes(10, 12, 34);
 
 // A sprite of a file drawn `worldWidth` units across (null when the file is missing).
 std::shared_ptr<Sprite> SpriteAcross(const std::string& path, float worldWidth) {
@@ -93,27 +92,8 @@ void BuildHeroDemo() {
   LayerMask::SetLayerName(kPlanetsLayer, kPlanetsLayerName);
   LayerMask::SetLayerName(kObstaclesLayer, kObstaclesLayerName);
 
-  // Camera, with the rink: the 5-unit-wide field of a portrait screen.
-  auto* camGo = GameObject::Create("Main Camera");
-  camGo->tag = kMainCameraTag;
-  camGo->transform().set_position({0, 0, -10});
-  auto* cam = camGo->AddComponent<Camera>();
-  cam->backgroundColor = kBackground;
-  auto* rinkGo = GameObject::Create("Rink");
-  auto* rink = rinkGo->AddComponent<SpriteRenderer>();
-  rink->sprite = SpriteAcross("sprites/rink.png", kFieldWidth);
-  rink->sortingOrder = -50;
-  rinkGo->transform().set_localScale({1, 16.0f / 9.0f, 1});
-  auto* follow = camGo->AddComponent<CameraController>();
-  follow->rink = rink;
-  follow->CameraFitType = CameraController::CameraFit::vertical;
-
-  auto* bg = GameObject::Create("Background");
-  auto* bgSprite = bg->AddComponent<SpriteRenderer>();
-  bgSprite->sprite = SpriteAcross("sprites/background.png", kFieldWidth * 1.2f);
-  bgSprite->sortingOrder = -100;
-  bg->transform().SetParent(&camGo->transform(), false);
-  bg->transform().set_localPosition({0, 0, 20});
+  CameraController* follow = BuildGameCamera();
+  Camera* cam = follow->GetComponent<Camera>();
 
   // A column of planets, the first straight above the start, and one small asteroid.
   using Size = Planet::PlanetSize;

@@ -16,10 +16,8 @@ namespace {
 
 using namespace engine;
 
-// Pixels per world unit of the art: the planets' surface is 96 px for a 0.6 collider; the
-// coin's disc 59 px for its trigger; the asteroid's rock 45 px and the mine's ball with its
-// spike roots 40 px for the 0.6 collider.
-constexpr float kPlanetPixelsPerUnit = 96.0f / kBodyColliderRadius;
+// Pixels per world unit of the art: the coin's disc 59 px for its trigger; the asteroid's rock
+// 45 px and the mine's ball with its spike roots 40 px for the 0.6 collider.
 constexpr float kCoinPixelsPerUnit = 59.0f / kCoinRadius;
 constexpr float kAsteroidPixelsPerUnit = 45.0f / kBodyColliderRadius;
 constexpr float kMinePixelsPerUnit = 40.0f / kBodyColliderRadius;

@@ -24,6 +24,8 @@ LevelChunk* BuildLevelChunk(const LevelChunkData& data);
 
 // Radius (world units) of a fish coin's trigger; sorting orders of the chunk's sprites.
 inline constexpr float kCoinRadius = 0.22f;
+// Pixels per world unit of the planet art: its surface is 96 px for a collider of radius 0.6.
+inline constexpr float kPlanetPixelsPerUnit = 96.0f / kBodyColliderRadius;
 inline constexpr int kPlanetSortingOrder = 5, kObstacleSortingOrder = 5, kCoinSortingOrder = 6;
 
 }  // namespace game

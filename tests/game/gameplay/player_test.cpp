@@ -211,3 +211,27 @@ TEST_F(GameplayTest, HeroWearsTheSkinOfTheSaveRecordAndTheDesignSkinWithoutOne) 
   game::SaveManager::Instance.reset();
   engine::PreferenceStore::DeleteAll();
 }
+
+TEST_F(GameplayTest, BlinksStartOneToTwoSecondsAfterTheLastOneEnded) {
+  Round({0, 0}, 1.0f);
+  Player* hero = game::BuildHero({0, -2, 0});
+  engine::GameObject::Create("Stepper")->AddComponent<Stepper>()->hero = hero;
+  bool was = false;
+  double lastEnd = 0;  // the start counts as the end of a blink
+  int blinks = 0;
+  for (int i = 0; i < 60 * 12; ++i) {
+    Frames(1);
+    if (hero->isBlinking && !was) {
+      ++blinks;
+      double gap = engine::Time::time - lastEnd;
+      EXPECT_GE(gap, 1.0 - 1e-3) << "blink " << blinks;
+      EXPECT_LE(gap, 2.0 + 2.0 / 60) << "blink " << blinks;
+      EXPECT_EQ(hero->skeletonAnimation->animationState().GetCurrent(1)->animationName(), "blink");
+    }
+    if (!hero->isBlinking && was) lastEnd = engine::Time::time;
+    was = hero->isBlinking;
+  }
+  EXPECT_GE(blinks, 4);
+  EXPECT_EQ(hero->skeletonAnimation->animationState().GetCurrent(1)->animationName(),
+            hero->isBlinking ? "blink" : "animation");
+}
