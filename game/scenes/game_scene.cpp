@@ -25,9 +25,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/core/time.h"
-#include "game/ads/ads_manager.h"
 #include "game/gameplay/autoplay.h"
-#include "sdk/analytics/analytics.h"
 #include "game/gameplay/background_particles.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/game_controller.h"
@@ -39,6 +37,7 @@
 #include "game/scenes/game_ui_builder.h"
 #include "game/scenes/level_chunks_builder.h"
 #include "game/screens/game_ui.h"
+#include "game/screens/splash.h"
 
 namespace game {
 namespace {
@@ -71,29 +70,11 @@ Gradient GuideGradient(Color head, Color tail) {
   return g;
 }
 
-// The ad SDK's app key and ad units (build settings the splash normally hands over).
-constexpr const char* kAdAppKey = "85460dcd5";
-constexpr const char* kInterstitialUnit = "k3q9z1v7m2x8c4b6";
-constexpr const char* kRewardedUnit = "r7k2m9q4x1c8v3b5";
-constexpr const char* kBannerUnit = "b4n9x2k7q1m8z3c6";
-
-// Started directly (--scene game), the game scene still gets what the splash sets up: the ads
-// facade with the stored age, and analytics collection on.
-void StartAsWholeApp() {
-  if (AdsManager::Instance && !AdsManager::Instance->SDK_Initialize()) {
-    AdsManager::Instance->SetupBeforeInitialize();
-    AdsManager::Instance->Initialize(kAdAppKey, kInterstitialUnit, kRewardedUnit, kBannerUnit);
-  }
-  sdk::analytics::Analytics::CheckDependenciesAsync([](sdk::analytics::DependencyStatus status) {
-    if (status == sdk::analytics::DependencyStatus::Available) sdk::analytics::Analytics::SetCollectionEnabled(true);
-  });
-}
-
 }  // namespace
 
 void BuildGameScene() {
   // The first scene of the process is loaded before the first frame.
-  if (Time::frameCount == 0) StartAsWholeApp();
+  if (Time::frameCount == 0) Splash::StartServicesWithoutSplash();
   LayerMask::SetLayerName(kPlanetsLayer, kPlanetsLayerName);
   LayerMask::SetLayerName(kObstaclesLayer, kObstaclesLayerName);
   // The automatic player reads the input first, as a person's hands would come before the game.
