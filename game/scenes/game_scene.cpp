@@ -17,7 +17,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_builder.h"
-#include "game/ads/ads_manager.h"
 #include "game/gameplay/autoplay.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/game_controller.h"
@@ -28,7 +27,6 @@
 #include "game/scenes/level_chunks_builder.h"
 #include "game/screens/game_ui.h"
 #include "game/screens/splash.h"
-#include "sdk/analytics/analytics.h"
 
 namespace game {
 namespace {
@@ -49,19 +47,6 @@ std::shared_ptr<Sprite> SpriteAcross(const std::string& path, float worldWidth) 
   if (!sprite) sprite = Sprite::Create(Texture::White(), {0, 0, 1, 1});
   sprite->pixelsPerUnit = sprite->rect.width / worldWidth;
   return sprite;
-}
-
-// Started directly (--scene game), the game scene still gets what the splash sets up: the ads
-// facade with the stored age, and analytics collection on.
-void StartAsWholeApp() {
-  if (AdsManager::Instance && !AdsManager::Instance->SDK_Initialize()) {
-    AdsManager::Instance->SetupBeforeInitialize();
-    AdsManager::Instance->Initialize(Splash::AppKey(), Splash::InterstitialAdUnitId(), Splash::RewardedAdUnitId(),
-                                     Splash::BannerAdUnitId());
-  }
-  sdk::analytics::Analytics::CheckDependenciesAsync([](sdk::analytics::DependencyStatus status) {
-    if (status == sdk::analytics::DependencyStatus::Available) sdk::analytics::Analytics::SetCollectionEnabled(true);
-  });
 }
 
 // The breakable copies of the five planet sizes, switched off until one is needed.
@@ -115,7 +100,7 @@ CameraController* BuildGameCamera() {
 
 void BuildGameScene() {
   // The first scene of the process is loaded before the first frame.
-  if (Time::frameCount == 0) StartAsWholeApp();
+  if (Time::frameCount == 0) Splash::StartServicesWithoutSplash();
   LayerMask::SetLayerName(kPlanetsLayer, kPlanetsLayerName);
   LayerMask::SetLayerName(kObstaclesLayer, kObstaclesLayerName);
   // The automatic player reads the input first, as a person's hands would come before the game.
