@@ -100,8 +100,6 @@ CameraController* BuildGameCamera() {
 
 void BuildGameScene() {
   // The first scene of the process is loaded before the first frame.
-  // Started directly (--scene game), the scene still gets what the splash sets up: the ads
-  // facade with the stored age, and analytics collection on.
   if (Time::frameCount == 0) Splash::StartServicesWithoutSplash();
   LayerMask::SetLayerName(kPlanetsLayer, kPlanetsLayerName);
   LayerMask::SetLayerName(kObstaclesLayer, kObstaclesLayerName);

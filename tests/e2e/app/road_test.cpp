@@ -1,0 +1,109 @@
+// The whole road through the binary, keys only, twice in one data directory: splash with its age
+// gate, the menu (sound off, a skin bought and worn), a run that ends by the idle planet's
+// explosion, the new best, replay, a second run, back to the menu, and quit through the question.
+// The second launch starts from what the first stored: the age, the sound setting, the record.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/preference_store.h"
+#include "game/persistence/save_data.h"
+#include "run_game.h"
+
+namespace {
+
+using engine::PreferenceStore;
+using Presses = std::vector<std::pair<int, const char*>>;  // frame, SDL key name
+
+std::string Script(const Presses& presses) {
+  std::string out;
+  for (const auto& [frame, key] : presses)
+    out += std::to_string(frame) + " key_down " + key + "\n" + std::to_string(frame + 1) + " key_up " + key + "\n";
+  return out;
+}
+
+// Splash: Up three times to the age row, Left to minus, four presses (16 to 12), Down three
+// times to Agree. Menu: sound off, the shop, next (luna), buy, wear, PLAY. Run 1 ends by the idle
+// planet; OK on the new best; replay. Run 2 ends the same way without a new best: MENU. Menu:
+// Escape, Left to QUIT, Enter.
+const Presses kFirstLaunch = {
+    {30, "Up"},      {34, "Up"},     {38, "Up"},     {42, "Left"},   {50, "Return"},  {54, "Return"},
+    {58, "Return"},  {62, "Return"}, {70, "Down"},   {74, "Down"},   {78, "Down"},    {90, "Return"},
+    {280, "Down"},   {285, "Return"}, {290, "Left"}, {295, "Return"}, {340, "Right"}, {345, "Return"},
+    {350, "Down"},   {355, "Return"}, {370, "Return"}, {430, "Return"},
+    {1800, "Return"}, {1900, "Return"},
+    {3150, "Left"},  {3160, "Return"},
+    {3350, "Escape"}, {3400, "Left"}, {3410, "Return"},
+};
+
+// Agree at the stored age, PLAY, the run ends without a new best: MENU; quit.
+const Presses kSecondLaunch = {
+    {60, "Return"}, {300, "Return"}, {1600, "Left"}, {1610, "Return"}, {1800, "Escape"}, {1850, "Left"}, {1860, "Return"},
+};
+
+struct Stored {
+  std::string record;
+  int sound = -1;
+  int age = -1;
+};
+
+Stored ReadStored(const std::string& dir) {
+  Stored s;
+  if (!PreferenceStore::Open(dir + "/prefs.db")) return s;
+  s.record = PreferenceStore::GetString("save_data", "<absent>");
+  s.sound = PreferenceStore::GetInt("sound_enable", -1);
+  s.age = PreferenceStore::GetInt("user_age", -1);
+  PreferenceStore::Close();
+  return s;
+}
+
+GameRun Launch(const std::string& dir, const Presses& presses, const std::string& name) {
+  std::ofstream(dir + "/" + name + ".txt") << Script(presses);
+  return RunGame("--headless --seed 3 --frames 5000 --screenshot '" + dir + "/" + name + ".png' --input '" + dir + "/" +
+                     name + ".txt'",
+                 dir);
+}
+
+TEST(Road, SplashMenuRunReplayMenuQuitTwiceInOneDataDirectory) {
+  const std::string dir = FreshDir("road");
+  ASSERT_TRUE(PreferenceStore::Open(dir + "/prefs.db"));
+  PreferenceStore::SetString("save_data",
+                             R"({"highScore":0,"coins":55,"tutorialCompleted":false,"current_skin":"","unlockedSkins":[]})");
+  PreferenceStore::Save();
+  PreferenceStore::Close();
+  const std::string kRecord =
+      R"({"highScore":4,"coins":5,"tutorialCompleted":false,"current_skin":"luna","unlockedSkins":["tom","luna"]})";
+
+  GameRun first = Launch(dir, kFirstLaunch, "first");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/first.png")) << "the road ends by quitting\n" << first.LogFile();
+  Stored afterFirst = ReadStored(dir);
+  EXPECT_EQ(afterFirst.record, kRecord) << first.LogFile();
+  EXPECT_EQ(afterFirst.sound, 0);
+  EXPECT_EQ(afterFirst.age, 12);
+  std::string log = first.LogFile();
+  EXPECT_NE(log.find("New high score saved: 4"), std::string::npos) << log;
+  EXPECT_NE(log.find("[AdMediation] metadata is_child_directed = true"), std::string::npos) << log;
+
+  GameRun second = Launch(dir, kSecondLaunch, "second");
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/second.png")) << "the road ends by quitting\n" << second.LogFile();
+  Stored afterSecond = ReadStored(dir);
+  game::SaveData record;
+  std::string why;
+  ASSERT_TRUE(game::ReadSaveDataJson(afterSecond.record, record, why)) << why << afterSecond.record;
+  EXPECT_EQ(record.highScore, 4) << "the second run reaches the same first planet";
+  EXPECT_GE(record.coins, 5) << "the balance carries over and only grows in a run";
+  EXPECT_EQ(record.current_skin, "luna");
+  EXPECT_EQ(record.unlockedSkins, (std::vector<std::string>{"tom", "luna"}));
+  EXPECT_EQ(afterSecond.sound, 0) << "sound stays off across launches";
+  EXPECT_EQ(afterSecond.age, 12);
+  log = second.LogFile();
+  EXPECT_NE(log.find("[AdMediation] metadata is_child_directed = true"), std::string::npos)
+      << "the second launch hands the stored age on\n" << log;
+}
+
+}  // namespace
