@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """UI sprites for Orbit Cat: panel, buttons, icons, countdown ring, gift box,
-sunburst, focus reticle, title logo, HUD fish, heart and a white texel.
+sunburst, focus reticle, title logo, HUD fish, heart, the heartbeat vignette and a white texel.
 
 Writes into assets/ui/, plus assets/ui/slices.json with the 9-slice border
 insets (pixels from each edge that must not stretch) of the stretchable
@@ -328,6 +328,21 @@ def render_heart():
     c.save(os.path.join(OUT, "heart.png"))
 
 
+def render_vignette(W=135, H=240):
+    """The heartbeat warning's overlay: white, clear in the middle, opaque towards the edges
+    (stretched over the screen and tinted red by the game)."""
+    y, x = np.mgrid[0:H, 0:W].astype(np.float32)
+    dx = (x + 0.5) / W * 2 - 1
+    dy = (y + 0.5) / H * 2 - 1
+    r = np.sqrt(dx * dx + dy * dy)
+    t = np.clip((r - 0.45) / (1.25 - 0.45), 0, 1)
+    alpha = t * t * (3 - 2 * t)
+    a = np.empty((H, W, 4), np.uint8)
+    a[..., :3] = 255
+    a[..., 3] = np.round(alpha * 255).astype(np.uint8)
+    save_rgba(a, os.path.join(OUT, "vignette.png"))
+
+
 def render_white():
     a = np.full((4, 4, 4), 255, np.uint8)
     save_rgba(a, os.path.join(OUT, "white.png"))
@@ -450,6 +465,7 @@ def main():
     render_fish_icon()
     render_heart()
     render_white()
+    render_vignette()
     render_logo()
     with open(os.path.join(OUT, "slices.json"), "w") as f:
         json.dump({"_comment": "9-slice border insets in pixels from each edge; the centre stretches",

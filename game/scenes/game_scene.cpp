@@ -114,10 +114,11 @@ void BuildGameScene() {
   Player* player = BuildHero({0, kHeroStartY, 0});
   camera->player = &player->transform();
 
-  // The vignette: a full-screen red overlay whose alpha the controller drives.
+  // The vignette: a full-screen overlay, clear in the middle and red towards the edges, whose
+  // colour and alpha the controller drives.
   auto* vignetteCanvas = Ui::CreateCanvas("Vignette", kVignetteCanvasOrder);
   auto* vignette = Ui::CreateImage("Vignete_image", vignetteCanvas->transform(), {.stretch = true},
-                                   {.color = Color::clear(), .raycastTarget = false});
+                                   {.sprite = "ui/vignette.png", .color = Color::clear(), .raycastTarget = false});
 
   // The controller and its references.
   auto* gc = controllerGo->AddComponent<GameController>();

@@ -1,5 +1,5 @@
 // Fresh engine and physics state per test, 1/60 s frames, and the hero and camera built as the
-// game scene builds them (without the controller: a stepper runs the hero's per-frame step).
+// game scene builds them (without the controller a stepper runs the hero's per-frame step).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -51,7 +51,8 @@ class GameplayTest : public ::testing::Test {
     return c;
   }
   // The hero at `p`, flying up: kinematic body, collider reaching a little below the feet, guide.
-  static game::Player* Hero(engine::Vector2 p) {
+  // `stepped`: a stepper runs its per-frame step (false when a controller does).
+  static game::Player* Hero(engine::Vector2 p, bool stepped = true) {
     auto* go = engine::GameObject::Create("Player");
     go->tag = "Player";
     go->transform().set_position(p);
@@ -62,7 +63,7 @@ class GameplayTest : public ::testing::Test {
     auto* hero = go->AddComponent<game::Player>();
     hero->lineRenderer = go->AddComponent<engine::LineRenderer>();
     hero->planetsLayerMask = 1 << kPlanetsLayer;
-    engine::GameObject::Create("Stepper")->AddComponent<Stepper>()->hero = hero;
+    if (stepped) engine::GameObject::Create("Stepper")->AddComponent<Stepper>()->hero = hero;
     return hero;
   }
 };
