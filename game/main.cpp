@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/command_line.h"
 #include "engine/core/log.h"
@@ -16,6 +19,8 @@
 #include "engine/core/window.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
+#include "engine/input/input_recorder.h"
+#include "engine/input/input_script.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
 #include "engine/platform/app_info.h"
@@ -45,7 +50,8 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--seed", "N", "seed of every random draw (default 1)", Kind::Integer, 0, 4294967295.0},
     {"--screenshot", "FILE", "write a PNG of the last frame (use with --frames)"},
     {"--scene", "NAME", "start in the named scene (menu, dev scenes) instead of the splash"},
-    {"--input", "FILE", "replay scripted input events by frame number"},
+    {"--input", "FILE", "replay scripted input events by frame number (or a session written by --record)"},
+    {"--record", "FILE", "write this session (settings, input by frame, frame times) as a script for --input"},
     {"--data-dir", "DIR", "keep preferences, caches and the log in DIR"},
     {"--device", "PROFILE", "device the Android bridge reports: phone (default), tv, amazon-tv, editor"},
     {"--remote-host", "URL", "remote-config host of the settings and eCPM documents"},
@@ -88,6 +94,44 @@ void JumpClock(const std::string& arg) {
 
 }  // namespace
 
+// What a recorded session depends on besides its input and frame times: these flags, by name
+// without the dashes; a switch is stored as "1".
+constexpr const char* kRecordedFlags[] = {"seed", "device", "clock", "scene", "ads-fail", "ads-init-fail", "autoplay", "dev"};
+constexpr const char* kSwitchFlags[] = {"ads-fail", "ads-init-fail", "autoplay", "dev"};
+
+bool IsSwitch(std::string_view name) {
+  for (const char* s : kSwitchFlags)
+    if (name == s) return true;
+  return false;
+}
+
+// A replayed recording brings its settings back: they win over the command line.
+void ApplyScriptSettings() {
+  using engine::CommandLine;
+  for (const char* name : kRecordedFlags)
+    if (auto value = engine::InputScript::Setting(name)) {
+      if (IsSwitch(name) && *value != "1") continue;
+      CommandLine::Set(std::string("--") + name, IsSwitch(name) ? "" : *value);
+    }
+}
+
+// The settings this session runs with, for the recording (the clock as it starts now).
+std::vector<std::pair<std::string, std::string>> SessionSettings() {
+  using engine::CommandLine;
+  std::vector<std::pair<std::string, std::string>> out;
+  out.emplace_back("seed", std::to_string(CommandLine::Integer("--seed", 1)));
+  out.emplace_back("device", CommandLine::Value("--device").value_or("phone"));
+  out.emplace_back("clock", engine::UtcClock::Now().ToRoundTripString());
+  for (const char* name : kRecordedFlags) {
+    std::string flag = std::string("--") + name;
+    if (std::string_view(name) == "seed" || std::string_view(name) == "device" || std::string_view(name) == "clock")
+      continue;
+    if (!CommandLine::Has(flag)) continue;
+    out.emplace_back(name, IsSwitch(name) ? "1" : CommandLine::Value(flag).value_or(""));
+  }
+  return out;
+}
+
 int main(int argc, char** argv) {
   using namespace engine;
   std::string error;
@@ -102,6 +146,12 @@ int main(int argc, char** argv) {
   if (CommandLine::Has("--version")) {
     std::printf("%s %s (%d)\n", AppInfo::productName().c_str(), AppInfo::version().c_str(), AppInfo::versionCode());
     return 0;
+  }
+
+  // A session script is read first: a recording's settings stand in for the flags they name.
+  if (auto script = CommandLine::Value("--input")) {
+    if (!Input::LoadScript(*script)) return 1;
+    ApplyScriptSettings();
   }
 
   bool headless = CommandLine::Has("--headless");
@@ -128,6 +178,7 @@ int main(int argc, char** argv) {
   loop.screenshotPath = CommandLine::Value("--screenshot").value_or("");
   loop.slowFrameSeconds = CommandLine::Number("--slow-frames", 0) / 1000.0;
   loop.draw = !CommandLine::Has("--no-draw");
+  loop.frameTimeOverride = [](int64_t frame) { return InputScript::FrameTime(frame); };
   Loop::Configure(loop);
   if (auto clock = CommandLine::Value("--clock")) {
     auto start = ParseClock(*clock);
@@ -148,7 +199,6 @@ int main(int argc, char** argv) {
   sdk::android::Install();
   sdk::admediation::Mediation::Install();
   Input::SetScriptAction("clock", JumpClock);
-  if (auto script = CommandLine::Value("--input"); script && !Input::LoadScript(*script)) return 1;
   Loop::hooks().beginFrame.push_back([] { HttpClient::Poll(); });
 
   game::RegisterScenes();
@@ -162,7 +212,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (auto record = CommandLine::Value("--record"); record && !InputRecorder::Start(*record, SessionSettings())) return 1;
   int code = Loop::Run(firstScene);
+  InputRecorder::Stop();
   PreferenceStore::Close();
   HttpClient::Shutdown();
   Window::Close();

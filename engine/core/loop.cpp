@@ -31,6 +31,7 @@ struct State {
   Clock::time_point lastFrame = Clock::now();
   bool simulatedClock = true;  // tests and headless runs: real time advances only by frames
   double simulatedNow = 0;
+  double frameTime = 0;  // realDt of the current frame
 };
 
 State& S() {
@@ -109,6 +110,7 @@ void Loop::Boot(int firstScene) {
 bool Loop::Frame(double realDt) {
   auto& s = S();
   // 1. time, platform events, input and network hooks, queued loads
+  s.frameTime = realDt;
   if (s.simulatedClock) s.simulatedNow += realDt;
   float dt = static_cast<float>(std::min<double>(realDt, Time::maximumDeltaTime));
   Time::unscaledDeltaTime = dt;
@@ -192,12 +194,16 @@ int Loop::Run(int firstScene) {
       PollEvents();
       S().lastFrame = Clock::now();
     }
+    if (S().def.frameTimeOverride)
+      if (auto given = S().def.frameTimeOverride(Time::frameCount + 1)) dt = *given;
     if (!Frame(dt)) break;
     dt = NextFrameTime();
   }
   ObjectRegistry::BroadcastQuit();
   return 0;
 }
+
+double Loop::frameTime() { return S().frameTime; }
 
 void Loop::SetPaused(bool paused) {
   if (Application::isPaused == paused) return;

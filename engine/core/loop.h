@@ -18,6 +18,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct LoopDef {
   std::string screenshotPath;          // written after drawing the last frame
   double slowFrameSeconds = 0;         // work time of every frame (to test the TV guard)
   bool draw = true;                    // false: stage 7 is skipped (the screenshot frame still draws)
+  // When set and it answers for a frame, that frame runs with its seconds instead (a replayed
+  // recording's frame times).
+  std::function<std::optional<double>(int64_t frame)> frameTimeOverride;
 };
 
 class Loop {
@@ -53,6 +57,8 @@ class Loop {
   static void Boot(int firstScene);
   // Runs one frame with `realDt` seconds of real time; false once the app should quit.
   static bool Frame(double realDt);
+  // The real seconds the current frame was given (as passed to Frame, before the cap).
+  static double frameTime();
   // Real time since the last frame (windowed) or the fixed frame time (headless), after pacing.
   static double NextFrameTime();
   // Boot, then frames until quit or maxFrames. Returns the process exit code.

@@ -9,6 +9,7 @@
 #include "engine/core/loop.h"
 #include "engine/core/time.h"
 #include "engine/core/window.h"
+#include "engine/input/input_recorder.h"
 #include "engine/input/input_script.h"
 
 namespace engine {
@@ -99,14 +100,21 @@ void StopNav(NavDirection d) {
 // A key or button went down or up: held state, this frame's edges and navigation.
 void Press(Source source, int code, bool isDown) {
   Controls& c = source == Source::Key ? S().keys : S().pad;
+  bool changed = false;
   if (isDown) {
     if (c.held.insert(code).second) {
       c.down.insert(code);
       StartNav(NavOf(source, code));
+      changed = true;
     }
   } else if (c.held.erase(code)) {
     c.up.insert(code);
     StopNav(NavOf(source, code));
+    changed = true;
+  }
+  if (changed && InputRecorder::recording()) {
+    if (source == Source::Key) InputRecorder::NoteKey(code, isDown);
+    else InputRecorder::NoteButton(code, isDown);
   }
 }
 
@@ -248,7 +256,10 @@ void Input::InjectPointer(Vector2 p, bool isDown) {
   } else if (!isDown && s.pointerHeld) {
     s.pointerHeld = false;
     s.pointerUp = true;
+  } else {
+    return;
   }
+  if (InputRecorder::recording()) InputRecorder::NotePointer(p.x, p.y, isDown);
 }
 
 void Input::InjectControllerButton(int b, bool isDown) { Press(Source::Button, b, isDown); }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -68,6 +70,8 @@ const std::map<std::string, int, std::less<>>& PadButtons() {
 
 struct State {
   std::map<std::string, std::function<void(const std::string&)>, std::less<>> added;  // SetAction
+  std::map<std::string, std::string, std::less<>> settings;  // "0 set NAME VALUE"
+  std::map<int64_t, double> frameTimes;                      // "N dt S": from frame N on
   std::vector<ScriptEvent> events;  // by frame; events of one frame in the order written
   size_t next = 0;
   bool releaseTap = false;  // a tap lets go of the pointer on the next frame
@@ -149,6 +153,19 @@ bool InputScript::LoadText(std::string_view text) {
       Debug::LogWarning(where + " has no action.");
       continue;
     }
+    // A recording's settings and frame times are read here, not run as events.
+    if (action == "set") {
+      std::string name, value;
+      if (ls >> name >> std::ws && std::getline(ls, value)) s.settings[name] = value;
+      else Debug::LogWarning(where + " needs a name and a value.");
+      continue;
+    }
+    if (action == "dt") {
+      double dt = 0;
+      if (ls >> dt && dt > 0) s.frameTimes[e.frame] = dt;
+      else Debug::LogWarning(where + " needs a frame time above 0.");
+      continue;
+    }
     // Actions other modules add may be added after the script loads: they are looked up when due.
     e.kind = KindNamed(action);
     if (!e.kind) e.action = std::move(action);
@@ -158,7 +175,8 @@ bool InputScript::LoadText(std::string_view text) {
         continue;
       }
     } else {
-      ls >> e.arg;
+      std::getline(ls >> std::ws, e.arg);  // the rest of the line: key names may hold a space
+      while (!e.arg.empty() && std::isspace(static_cast<unsigned char>(e.arg.back()))) e.arg.pop_back();
     }
     s.events.push_back(std::move(e));
   }
@@ -187,6 +205,25 @@ void InputScript::RunDue() {
 
 void InputScript::SetAction(const std::string& action, std::function<void(const std::string& arg)> run) {
   S().added[action] = std::move(run);
+}
+
+std::optional<std::string> InputScript::Setting(std::string_view name) {
+  auto& settings = S().settings;
+  if (auto it = settings.find(name); it != settings.end()) return it->second;
+  return std::nullopt;
+}
+
+std::optional<double> InputScript::FrameTime(int64_t frame) {
+  auto& times = S().frameTimes;
+  auto it = times.upper_bound(frame);
+  if (it == times.begin()) return std::nullopt;
+  return std::prev(it)->second;
+}
+
+std::string InputScript::ButtonName(int sdlButton) {
+  for (const auto& [name, button] : PadButtons())
+    if (button == sdlButton) return name;
+  return {};
 }
 
 void InputScript::Reset() { S() = State{}; }

@@ -80,16 +80,18 @@ void ToastOverlay::Install() {
 
 void ToastOverlay::Enqueue(std::string text, bool longDuration) {
   auto& s = S();
-  int count = static_cast<int>(s.waiting.size()) + (s.showing ? 1 : 0);
-  if (count >= kMaxQueued) {
-    engine::Debug::LogWarning("Toast not shown: " + std::to_string(kMaxQueued) + " toasts are already queued.");
-    return;
-  }
-  // Headless runs and logs see every toast: its text and its length in characters.
+  // Headless runs and logs see every toast: its text and its length in characters, also when
+  // the queue is full and it is dropped.
   const auto chars = std::count_if(text.begin(), text.end(),
                                    [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-  engine::Debug::Log("Toast (" + std::string(longDuration ? "long" : "short") + ", " + std::to_string(chars) +
-                     " characters): " + text);
+  const std::string what =
+      "(" + std::string(longDuration ? "long" : "short") + ", " + std::to_string(chars) + " characters): " + text;
+  int count = static_cast<int>(s.waiting.size()) + (s.showing ? 1 : 0);
+  if (count >= kMaxQueued) {
+    engine::Debug::LogWarning("Toast not shown, " + std::to_string(kMaxQueued) + " toasts are already queued " + what);
+    return;
+  }
+  engine::Debug::Log("Toast " + what);
   s.history.push_back(text);
   s.waiting.push_back(Toast{Clip(std::move(text)), longDuration, 0});
   StartNextIfIdle();

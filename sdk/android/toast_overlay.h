@@ -17,7 +17,8 @@ class ToastOverlay {
   // Registers the draw layer and the per-frame clock (Install calls it).
   static void Install();
   // Queues a toast and logs it as one line ("Toast (short, 21 characters): Not enough fish coins");
-  // it shows once every earlier one is gone.
+  // it shows once every earlier one is gone. With five waiting or showing it is dropped, as on
+  // Android, with the warning "Toast not shown, 5 toasts are already queued (short, ...): text".
   static void Enqueue(std::string text, bool longDuration);
   // Advances the showing toast by `realSeconds`.
   static void Advance(double realSeconds);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,10 @@ const Presses kSecondLaunch = {
     {60, "Return"}, {300, "Return"}, {1600, "Left"}, {1610, "Return"}, {1800, "Escape"}, {1850, "Left"}, {1860, "Return"},
 };
 
+// The record after the first launch's road: the best run, 55 - 50 coins, luna bought and worn.
+const std::string kRoadRecord =
+    R"({"highScore":4,"coins":5,"tutorialCompleted":false,"current_skin":"luna","unlockedSkins":["tom","luna"]})";
+
 struct Stored {
   std::string record;
   int sound = -1;
@@ -67,21 +72,32 @@ GameRun Launch(const std::string& dir, const Presses& presses, const std::string
                  dir);
 }
 
-TEST(Road, SplashMenuRunReplayMenuQuitTwiceInOneDataDirectory) {
-  const std::string dir = FreshDir("road");
+// The log without what differs between two data directories by nature (the advertising id).
+std::string StableLog(const std::string& log) {
+  std::istringstream in(log);
+  std::string out, line;
+  while (std::getline(in, line))
+    if (line.find("user id") == std::string::npos) out += line + "\n";
+  return out;
+}
+
+void SeedStart(const std::string& dir) {
   ASSERT_TRUE(PreferenceStore::Open(dir + "/prefs.db"));
   PreferenceStore::SetString("save_data",
                              R"({"highScore":0,"coins":55,"tutorialCompleted":false,"current_skin":"","unlockedSkins":[]})");
   PreferenceStore::Save();
   PreferenceStore::Close();
-  const std::string kRecord =
-      R"({"highScore":4,"coins":5,"tutorialCompleted":false,"current_skin":"luna","unlockedSkins":["tom","luna"]})";
+}
+
+TEST(Road, SplashMenuRunReplayMenuQuitTwiceInOneDataDirectory) {
+  const std::string dir = FreshDir("road");
+  SeedStart(dir);
 
   GameRun first = Launch(dir, kFirstLaunch, "first");
   ASSERT_EQ(first.exitCode, 0) << first.output;
   EXPECT_FALSE(std::filesystem::exists(dir + "/first.png")) << "the road ends by quitting\n" << first.LogFile();
   Stored afterFirst = ReadStored(dir);
-  EXPECT_EQ(afterFirst.record, kRecord) << first.LogFile();
+  EXPECT_EQ(afterFirst.record, kRoadRecord) << first.LogFile();
   EXPECT_EQ(afterFirst.sound, 0);
   EXPECT_EQ(afterFirst.age, 12);
   std::string log = first.LogFile();
@@ -104,6 +120,25 @@ TEST(Road, SplashMenuRunReplayMenuQuitTwiceInOneDataDirectory) {
   log = second.LogFile();
   EXPECT_NE(log.find("[AdMediation] metadata is_child_directed = true"), std::string::npos)
       << "the second launch hands the stored age on\n" << log;
+}
+
+TEST(Road, ARecordedSessionReplaysToTheSameRecordAndLog) {
+  const std::string played = FreshDir("recorded");
+  const std::string replayed = FreshDir("replayed");
+  SeedStart(played);
+  SeedStart(replayed);
+  std::ofstream(played + "/road.txt") << Script(kFirstLaunch);
+  const std::string session = played + "/session.txt";
+  GameRun first = RunGame("--headless --seed 3 --clock 2026-12-23T10:00:00Z --frames 5000 --input '" + played +
+                              "/road.txt' --record '" + session + "'",
+                          played);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  // Nothing but the recording: its seed, clock and frame times win over the flags given here.
+  GameRun second = RunGame("--headless --seed 99 --fixed-dt 0.05 --frames 5000 --input '" + session + "'", replayed);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(ReadStored(replayed).record, ReadStored(played).record);
+  EXPECT_EQ(ReadStored(played).record, kRoadRecord) << "the recorded session walked the whole road";
+  EXPECT_EQ(StableLog(second.LogFile()), StableLog(first.LogFile()));
 }
 
 }  // namespace

@@ -269,5 +269,33 @@ TEST(AdErrorHelperTest, DescriptionsByCode) {
   EXPECT_FALSE(AdErrorHelper::IsKnown(511));
 }
 
+// Every description is a line of the interstitial's failure log: the whole table, by the numbers
+// the ad network sends.
+TEST(AdErrorHelperTest, EveryCodeHasItsOwnDescription) {
+  struct Case {
+    int code;
+    const char* description;
+  };
+  const Case cases[] = {
+      {508, "Init failure of the mediation/Network, or API mode mismatch."},
+      {509, "Show Fail: No ads to show."},
+      {510, "Load Fail: Server response failed."},
+      {520, "Show Fail: No internet connection."},
+      {524, "Show Fail: Placement has reached its pace or capping limit."},
+      {526, "Show Fail: Ad unit has reached its daily cap per session."},
+      {1007, "Auction Fail: Auction request did not contain all required information."},
+      {1022, "Show Fail: Cannot show a rewarded video while another is showing."},
+      {1023, "Show Fail: No available rewarded video ads to show."},
+      {1035, "Empty Waterfall: No ads available in the waterfall."},
+      {1036, "Show Fail: Cannot show an interstitial while another is showing."},
+      {1037, "Load Fail: Cannot load an interstitial while another is showing."},
+      {1039, "Exception while calling show interstitial."},
+      {1038, "Unknown error code."},
+      {0, "Unknown error code."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AdErrorHelper::GetDescription(static_cast<AdErrorCode>(c.code)), c.description) << "code " << c.code;
+}
+
 }  // namespace
 }  // namespace game

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/ads/ads_fixture.h"
+#include "game/services/vesk_remote_settings.h"
+#include "sdk/android/toast_overlay.h"
 
 namespace game {
 namespace {
@@ -147,18 +151,62 @@ TEST_F(InterstitialTest, FailedLoadsBackOffDoublingFromTheRequestUpToFiveMinutes
 TEST_F(InterstitialTest, ARequestIsProtectedFor45SecondsAndALoadedAdIsNotRequestedAgain) {
   FirstDelayOver();
   Ready();
-  Screen().cache_interstitial();
-  ASSERT_TRUE(WaitForLoad(0, 0, false));
+  {
+    LogCapture log;
+    Screen().cache_interstitial();
+    ASSERT_TRUE(WaitForLoad(0, 0, false));
+    EXPECT_TRUE(log.Contains("Android Toast Msg: Loading screen ad..."));
+    EXPECT_TRUE(log.Contains("Android Toast Msg: Interstitial loaded Count:1"));
+  }
   struct Case {
     int at;
     const char* line;
   };
   for (Case c : {Case{44, "Android Toast Msg: protect interstitial request too early"},
-                 Case{46, "Interstitial ad already loaded."}}) {
+                 Case{46, "Interstitial ad already loaded."}, Case{46, "Android Toast Msg: Screen ad is ready."}}) {
     clock_.Set(kWednesday + TimeSpan::FromSeconds(c.at));
     LogCapture log;
     Screen().cache_interstitial();
     EXPECT_TRUE(log.Contains(c.line)) << c.at << " s after the request";
+  }
+}
+
+TEST_F(InterstitialTest, InADevelopmentBuildToastsAnnounceTheFirstAdDelayOnceAndCountItDown) {
+  engine::AppInfo::SetDevelopmentBuild(true);
+  Ready();
+  struct Case {
+    int at;                   // seconds after the first attempt
+    std::vector<std::string> toasts;
+  };
+  const Case cases[] = {
+      {0, {"First ad timestamp saved. Will show in 120 seconds.", "First interstitial can Load ad in: 00h 02m 00s"}},
+      {75, {"First interstitial can Load ad in: 00h 00m 45s"}},
+      {120, {"Loading screen ad..."}},
+  };
+  for (const Case& c : cases) {
+    clock_.Set(kWednesday + TimeSpan::FromSeconds(c.at));
+    sdk::android::ToastOverlay::Clear();
+    Screen().cache_interstitial();
+    EXPECT_EQ(sdk::android::ToastOverlay::History(), c.toasts) << c.at << " s after the first attempt";
+  }
+}
+
+TEST_F(InterstitialTest, RemoteSwitchesRefuseARequestWithTheirOwnLine) {
+  struct Case {
+    const char* document;
+    const char* line;
+  };
+  for (Case c : {Case{R"({"ads_default": false})", "All ads disabled via remote config."},
+                 Case{R"({"screen_ads_enable": false})", "Interstitials ads disabled via remote config."}}) {
+    FirstDelayOver();
+    Ready();
+    WriteFile(VeskRemoteSettings::CacheFileName, c.document);
+    VeskRemoteSettings::AutoLoad();
+    VeskRemoteSettings::Get()->LoadCachedSettings();
+    LogCapture log;
+    Screen().cache_interstitial();
+    EXPECT_TRUE(log.Contains(c.line)) << c.document;
+    EXPECT_FALSE(log.Contains("Attempting to load interstitial ad...")) << c.document;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/ads_fixture.h"
+#include "game/services/vesk_remote_settings.h"
 
 namespace game {
 namespace {
@@ -39,6 +40,24 @@ TEST_F(RewardedTest, TheFirstRequestEverPassesEveryGate) {
                               "Reward recently active, wait before requesting again."})
     EXPECT_FALSE(log.Contains(refusal)) << refusal;
   EXPECT_EQ(Stored("RewardLastAdRequestTime"), kWednesday.ToRoundTripString());
+}
+
+TEST_F(RewardedTest, RemoteSwitchesRefuseARequestWithTheirOwnLine) {
+  struct Case {
+    const char* document;
+    const char* line;
+  };
+  for (Case c : {Case{R"({"ads_default": false})", "All ads disabled via remote config."},
+                 Case{R"({"reward_ads_enable": false})", "Reward ads disabled via remote config."}}) {
+    Ready();
+    WriteFile(VeskRemoteSettings::CacheFileName, c.document);
+    VeskRemoteSettings::AutoLoad();
+    VeskRemoteSettings::Get()->LoadCachedSettings();
+    LogCapture log;
+    Reward().cache_reward();
+    EXPECT_TRUE(log.Contains(c.line)) << c.document;
+    EXPECT_FALSE(log.Contains("Trying to load reward ad.")) << c.document;
+  }
 }
 
 TEST_F(RewardedTest, HourlyAndDailyCapsWithTheWeekendVariantAndTheirResets) {
@@ -105,6 +124,7 @@ TEST_F(RewardedTest, TheRequestCooldownIsClearedByALoadButALoadedAdIsNotRequeste
   Reward().cache_reward();
   EXPECT_TRUE(log.Contains("[Reward] Skipping reward request to quick request — wait 00m:25s"));
   ASSERT_TRUE(WaitForLoad(0, 0, true));
+  EXPECT_TRUE(log.Contains("Android Toast Msg: Reward loaded. Load count 1"));
   log.Clear();
   Reward().cache_reward();
   EXPECT_TRUE(log.Contains("Android Toast Msg: Reward is already loaded"));

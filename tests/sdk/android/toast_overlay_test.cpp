@@ -51,7 +51,10 @@ TEST_F(ToastOverlayTest, AtMostFiveToastsWaitAsOnAndroid) {
   for (int i = 0; i < 8; ++i) ToastOverlay::Enqueue("t" + std::to_string(i), false);
   EXPECT_EQ(ToastOverlay::Waiting(), 4);
   EXPECT_EQ(ToastOverlay::History().size(), 5u);
-  EXPECT_EQ(log.Count("Toast not shown: 5 toasts are already queued."), 3);
+  for (int i = 5; i < 8; ++i) {
+    const std::string line = "Toast not shown, 5 toasts are already queued (short, 2 characters): t" + std::to_string(i);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, line)) << "the dropped toast keeps its text: " << line;
+  }
 }
 
 TEST_F(ToastOverlayTest, EveryToastIsLoggedWithItsLengthInCharacters) {
