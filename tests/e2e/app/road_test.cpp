@@ -1,10 +1,12 @@
-// The whole road through the binary, keys only, twice in one data directory: splash with its age
-// gate, the menu (sound off, a skin bought and worn), a run that ends by the idle planet's
-// explosion, the new best, replay, a second run, back to the menu, and quit through the question.
+// The whole road through the binary, twice in one data directory (keys only, then a controller's
+// buttons only): splash with its age gate, the menu (sound off, a skin bought and worn), a run
+// that ends by the idle planet's explosion, the new best, replay, a second run, back to the
+// menu, and quit through the question.
 // The second launch starts from what the first stored: the age, the sound setting, the record.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -19,10 +21,16 @@ namespace {
 using engine::PreferenceStore;
 using Presses = std::vector<std::pair<int, const char*>>;  // frame, SDL key name
 
-std::string Script(const Presses& presses) {
+// The presses as keys, or as a controller's buttons (D-pad, south for Enter, east for Escape).
+std::string Script(const Presses& presses, bool controller = false) {
+  const std::map<std::string, std::string, std::less<>> pad = {{"Up", "up"},       {"Down", "down"}, {"Left", "left"},
+                                                               {"Right", "right"}, {"Return", "a"},  {"Escape", "b"}};
+  const std::string down = controller ? " button_down " : " key_down ", up = controller ? " button_up " : " key_up ";
   std::string out;
-  for (const auto& [frame, key] : presses)
-    out += std::to_string(frame) + " key_down " + key + "\n" + std::to_string(frame + 1) + " key_up " + key + "\n";
+  for (const auto& [frame, key] : presses) {
+    const std::string name = controller ? pad.find(key)->second : key;
+    out += std::to_string(frame) + down + name + "\n" + std::to_string(frame + 1) + up + name + "\n";
+  }
   return out;
 }
 
@@ -40,7 +48,8 @@ const Presses kFirstLaunch = {
     {3350, "Escape"}, {3400, "Left"}, {3410, "Return"},
 };
 
-// Agree at the stored age, PLAY, the run ends without a new best: MENU; quit.
+// Agree at the stored age, PLAY, the run ends without a new best: MENU; quit. Played with a
+// controller's buttons only.
 const Presses kSecondLaunch = {
     {60, "Return"}, {300, "Return"}, {1600, "Left"}, {1610, "Return"}, {1800, "Escape"}, {1850, "Left"}, {1860, "Return"},
 };
@@ -65,8 +74,8 @@ Stored ReadStored(const std::string& dir) {
   return s;
 }
 
-GameRun Launch(const std::string& dir, const Presses& presses, const std::string& name) {
-  std::ofstream(dir + "/" + name + ".txt") << Script(presses);
+GameRun Launch(const std::string& dir, const Presses& presses, const std::string& name, bool controller) {
+  std::ofstream(dir + "/" + name + ".txt") << Script(presses, controller);
   return RunGame("--headless --seed 3 --frames 5000 --screenshot '" + dir + "/" + name + ".png' --input '" + dir + "/" +
                      name + ".txt'",
                  dir);
@@ -93,7 +102,7 @@ TEST(Road, SplashMenuRunReplayMenuQuitTwiceInOneDataDirectory) {
   const std::string dir = FreshDir("road");
   SeedStart(dir);
 
-  GameRun first = Launch(dir, kFirstLaunch, "first");
+  GameRun first = Launch(dir, kFirstLaunch, "first", /*controller=*/false);
   ASSERT_EQ(first.exitCode, 0) << first.output;
   EXPECT_FALSE(std::filesystem::exists(dir + "/first.png")) << "the road ends by quitting\n" << first.LogFile();
   Stored afterFirst = ReadStored(dir);
@@ -104,7 +113,7 @@ TEST(Road, SplashMenuRunReplayMenuQuitTwiceInOneDataDirectory) {
   EXPECT_NE(log.find("New high score saved: 4"), std::string::npos) << log;
   EXPECT_NE(log.find("[AdMediation] metadata is_child_directed = true"), std::string::npos) << log;
 
-  GameRun second = Launch(dir, kSecondLaunch, "second");
+  GameRun second = Launch(dir, kSecondLaunch, "second", /*controller=*/true);
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_FALSE(std::filesystem::exists(dir + "/second.png")) << "the road ends by quitting\n" << second.LogFile();
   Stored afterSecond = ReadStored(dir);

@@ -14,6 +14,8 @@
 #include "engine/platform/preference_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/persistence/save_manager.h"
@@ -23,6 +25,7 @@
 #include "game/uianimator/reticle_resources.h"
 #include "game/uianimator/ui_select_reticle.h"
 #include "game/uianimator/ui_view.h"
+#include "game/uianimator/view_kit_fixture.h"
 #include "sdk/android/toast_overlay.h"
 #include "support/test_support.h"
 
@@ -191,6 +194,29 @@ TEST_F(GameUITest, GiftIsCreditedAndSavedAtTheRewardAndTheBoxOnlyCountsItUp) {
   EXPECT_EQ(Record().coins, 7 + gift) << "the count-up credits nothing more";
   Seconds(6.5);  // the pause and the auto close
   EXPECT_TRUE(Shown(UI()->GameOver_View));
+}
+
+TEST_F(GameUITest, ArrowsReachEveryControlOfTheOfferAndOfGameOverFromWhereTheReticleStarts) {
+  using vesk::games::uianimator::runtime::ReachableByArrows;
+  using vesk::games::uianimator::runtime::UISelectReticle;
+  using vesk::games::uianimator::runtime::UsableControls;
+  auto check = [](GameUI::UIView* view, const char* name) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(view->VisibilityState, vesk::games::uianimator::runtime::VisibilityState::Visible);
+    auto* es = engine::EventSystem::current();
+    ASSERT_NE(es, nullptr);
+    engine::GameObject* selected = es->currentSelectedGameObject();
+    ASSERT_EQ(selected, view->SelectedOnShow.get());
+    EXPECT_EQ(UISelectReticle::Instance()->transform().parent(), &selected->transform());
+    EXPECT_EQ(ReachableByArrows(selected->GetComponent<engine::Selectable>()).size(), UsableControls(*view));
+  };
+  Record().coins = 100;  // the pay button is usable too
+  UI()->show_save_me();
+  Seconds(1.0);
+  check(UI()->SaveMe_View, "save-me offer");
+  UI()->ShowGameOver();
+  Seconds(1.0);
+  check(UI()->GameOver_View, "game over");
 }
 
 }  // namespace

@@ -236,16 +236,6 @@ TEST_F(MainMenuTest, BackGoesFromEachPanelToItsParent) {
 
 TEST_F(MainMenuTest, ArrowsReachEveryControlOfEveryPanel) {
   Open();
-  using engine::NavDirection;
-  auto reachable = [](engine::Selectable* from) {
-    std::vector<engine::Selectable*> seen = {from};
-    for (size_t i = 0; i < seen.size(); ++i)
-      for (NavDirection d : {NavDirection::Up, NavDirection::Down, NavDirection::Left, NavDirection::Right})
-        if (engine::Selectable* next = seen[i]->FindSelectableOnNavigate(d);
-            next && std::find(seen.begin(), seen.end(), next) == seen.end())
-          seen.push_back(next);
-    return seen.size();
-  };
   auto check = [&](MainMenu::UIView* view, const char* name) {
     SCOPED_TRACE(name);
     ASSERT_EQ(Panel(), name);
@@ -253,7 +243,7 @@ TEST_F(MainMenuTest, ArrowsReachEveryControlOfEveryPanel) {
     EXPECT_EQ(Selected(), view->SelectedOnShow.get()) << "the selection starts on the panel's first control";
     auto* reticle = vesk::games::uianimator::runtime::UISelectReticle::Instance();
     EXPECT_EQ(reticle->transform().parent(), &view->SelectedOnShow->transform()) << "and the reticle sits on it";
-    EXPECT_EQ(reachable(first), view->SelectableChilds.size());
+    EXPECT_EQ(vesk::games::uianimator::runtime::ReachableByArrows(first).size(), view->SelectableChilds.size());
   };
   check(menu->Main_menu_view, "main");
   OpenShop();

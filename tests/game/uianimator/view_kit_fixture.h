@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_fixture.h"
 #include "game/uianimator/reticle_resources.h"
@@ -28,6 +30,27 @@
 #include "support/test_support.h"
 
 namespace vesk::games::uianimator::runtime {
+
+// The controls arrows reach from `from`, itself included, by walking every direction again from
+// each control found.
+inline std::vector<engine::Selectable*> ReachableByArrows(engine::Selectable* from) {
+  std::vector<engine::Selectable*> seen = {from};
+  for (size_t i = 0; i < seen.size(); ++i)
+    for (auto d : {engine::NavDirection::Up, engine::NavDirection::Down, engine::NavDirection::Left,
+                   engine::NavDirection::Right})
+      if (engine::Selectable* next = seen[i]->FindSelectableOnNavigate(d);
+          next && std::find(seen.begin(), seen.end(), next) == seen.end())
+        seen.push_back(next);
+  return seen;
+}
+
+// The controls of a shown panel a player can use: active and interactable.
+inline size_t UsableControls(const UIView& view) {
+  size_t n = 0;
+  for (const auto& s : view.SelectableChilds)
+    if (s && s->IsInteractable()) ++n;
+  return n;
+}
 
 class ViewKitTest : public UiTest {
  protected:
