@@ -22,6 +22,7 @@
 #include "game/gameplay/player.h"
 #include "game/persistence/save_manager.h"
 #include "game/screens/game_ui.h"
+#include "game/transitionkit/transition_kit.h"
 #include "game/uianimator/ui_view.h"
 #include "sdk/admediation/house_ad_overlay.h"
 
@@ -139,6 +140,8 @@ void Autoplay::Update() {
   ReleaseHeld();
   float dt = Time::unscaledDeltaTime;
   if (!controller_ || !player_) return;
+  // Hands off while a fade covers the screen: nobody plays what they cannot see.
+  if (vesk::games::transitionkit::TransitionKit::Get && vesk::games::transitionkit::TransitionKit::Get->IsWorking()) return;
   if (controller_->InGame) {
     lastPanel_ = -1;
     PlayStep(Time::deltaTime);
