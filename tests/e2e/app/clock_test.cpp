@@ -42,6 +42,13 @@ int StoredInt(const std::string& dir, const char* key) {
   return value;
 }
 
+std::string StoredText(const std::string& dir, const char* key) {
+  if (!engine::PreferenceStore::Open(dir + "/prefs.db")) return "<no store>";
+  std::string value = engine::PreferenceStore::GetString(key, "<absent>");
+  engine::PreferenceStore::Close();
+  return value;
+}
+
 }  // namespace
 
 // A day of play stamps the windows, the pause and the cooldowns; the next launch has the clock a
@@ -66,5 +73,6 @@ TEST(ClockFlag, ALaunchADayBackCountsASessionAndKeepsNoAdBlocked) {
   const std::string log = back.LogFile();
   EXPECT_NE(log.find("[SessionTracker] New session started. Today: 1, This hour: 1"), std::string::npos) << log;
   EXPECT_NE(log.find("Attempting to load interstitial ad..."), std::string::npos) << log;
+  EXPECT_EQ(StoredText(dir, "interstitial_daily_reset").substr(0, 10), "2026-12-22") << "the daily window restarted";
   EXPECT_GE(StoredInt(dir, "interstitial_count_daily"), 1) << "a screen ad was shown in the new window\n" << log;
 }
