@@ -133,6 +133,8 @@ DateTime InterstitialAdsHandler::GetNextAllowedAdShowTime() {
     firstAdSavedTime->SetValue(now);
     if (dev) Toast("First ad timestamp saved. Will show in " + std::to_string(delay) + " seconds.");
   }
+  // A delay started later than now (the clock was moved back) is over, as a cooldown would be.
+  if (firstAdSavedTime->Value() > now) return DateTime::MinValue();
   const DateTime next = firstAdSavedTime->Value() + TimeSpan::FromSeconds(delay);
   const TimeSpan left = next - now;
   if (dev && left > TimeSpan::Zero()) {
@@ -147,6 +149,7 @@ std::optional<DateTime> InterstitialAdsHandler::PeekNextAllowedAdShowTime() cons
   if (hasSeenFirstInterstitial->Value()) return CooldownEnd(UtcClock::Now());
   const DateTime first = firstAdSavedTime->Value();
   if (first == DateTime::MinValue()) return std::nullopt;
+  if (first > UtcClock::Now()) return DateTime::MinValue();
   return first + TimeSpan::FromSeconds(FirstAdDelaySeconds());
 }
 

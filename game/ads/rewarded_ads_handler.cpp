@@ -167,7 +167,8 @@ void RewardedAdsHandler::show_reward(engine::EventList<> continueReward) {
 bool RewardedAdsHandler::WatchedRewardAdRecently() {
   Bind();
   const double since = (UtcClock::Now() - lastTimeRewardWasSeen->Value()).TotalSeconds();
-  return since < RemoteKeys::Ads::TimeToConsiderRewardRecentlyWatched(120);
+  // A reward stamped later than now (the clock was moved back) is long past.
+  return since >= 0 && since < RemoteKeys::Ads::TimeToConsiderRewardRecentlyWatched(120);
 }
 
 DateTime RewardedAdsHandler::PeekNextRequestTime() const {

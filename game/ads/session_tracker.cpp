@@ -37,9 +37,11 @@ void SessionTracker::OnApplicationQuit() {
 }
 
 void SessionTracker::HandleResume() {
-  const TimeSpan elapsed = UtcClock::Now() - lastPauseTime->Value();
+  const engine::DateTime now = UtcClock::Now();
+  const engine::DateTime pausedAt = lastPauseTime->Value();
   const int gap = RemoteKeys::Session::SessionGap(kDefaultSessionGapSeconds);
-  if (!(elapsed > TimeSpan::FromSeconds(gap))) {
+  // A pause stamped later than now (the clock was moved back) counts as long over.
+  if (pausedAt <= now && !(now - pausedAt > TimeSpan::FromSeconds(gap))) {
     engine::Debug::Log("[SessionTracker] Resume occurred, but within same session window.");
     return;
   }

@@ -392,6 +392,7 @@ void GameController::SavePlayer() {
     game_ui->StopAllCoroutines();
     game_ui->ShowHUD();
   }
+  Log::Info("Continue: the hero is back on a planet");
   // 8
   rest_frames = 10;
   InGame = true;

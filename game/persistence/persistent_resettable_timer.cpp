@@ -27,6 +27,7 @@ PersistentResettableTimer::PersistentResettableTimer(std::string key, TimeSpan r
 TimeSpan PersistentResettableTimer::Remaining() const {
   DateTime now = UtcClock::Now();
   DateTime last = resetDateTime_.Value();
+  if (last > now) return TimeSpan::Zero();  // the clock went back: the window is over
   return resetInterval_ - (now - last);
 }
 

@@ -1,6 +1,8 @@
 // A sliding window (one hour, one day ...) whose start is stored under one preference key as
 // round-trip text. The window resets at the first HasResetOccurred() call on or after
-// start + interval, never on its own; the caller clears its counters when it returns true.
+// start + interval, never on its own; the caller clears its counters when it returns true. A
+// start later than now (the clock was moved back) counts as an expired window, so a moved clock
+// never holds a cap or a cache for longer than one interval.
 //   PersistentResettableTimer hourly("interstitial_hour_reset", TimeSpan::FromHours(1));
 //   if (hourly.HasResetOccurred()) countHour.SetValue(0);
 #pragma once

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/single_instance.h"
 #include "engine/platform/preference_store.h"
+#include "game/common/log.h"
 
 namespace game {
 
@@ -40,7 +41,11 @@ void SaveManager::LoadData() {
 }
 
 void SaveManager::SaveData_device() {
-  PreferenceStore::SetString(kSaveKey, SaveDataToJson(*CurrentSave));
+  std::string text = SaveDataToJson(*CurrentSave);
+  // Written before the store is, so a log cut short by a crash still names every record that
+  // may have reached the store.
+  Log::Info([&] { return "Saving the record: " + text; });
+  PreferenceStore::SetString(kSaveKey, text);
   PreferenceStore::Save();
 }
 

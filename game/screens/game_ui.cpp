@@ -286,9 +286,9 @@ void GameUI::OnClaimReward_GetRandomCoins() {
   pendingGift_ = Random::Range(kMinGift, kMaxGift + 1);
   SaveManager* saves = SaveManager::Instance.get();
   if (saves && saves->CurrentSave) {
+    Log::Info([gift = pendingGift_] { return "Gift of " + std::to_string(gift) + " fish coins"; });
     saves->CurrentSave->coins += pendingGift_;
     saves->SaveData_device();
-    Log::Info([gift = pendingGift_] { return "Gift of " + std::to_string(gift) + " fish coins"; });
     RefreshCoinsLabel();
   }
   StartCoroutine(RewardClaim());

@@ -16,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/log.h"
 #include "game/persistence/save_manager.h"
 #include "game/screens/music_manager.h"
 #include "game/screens/settings.h"
@@ -239,6 +240,7 @@ void MainMenu::skin_view_on_select() {
     VeskAndroid::ShowToast(kNotEnoughCoinsToast, true);
     ShakeSelectButton();
   } else {
+    Log::Info([&] { return "Bought skin " + skin + " for " + std::to_string(kSkinPrice) + " fish coins"; });
     Record().coins -= kSkinPrice;
     saves.UnlockSkin(skin);
     saves.SetCurrentSkin(skin);

@@ -149,8 +149,10 @@ void LocationHelp::GetLocation(std::function<void(const std::string&)> callback,
       Debug::Log("Cached location data is the offline guess; asking the service.");
     } else {
       if (auto when = ParseInt64(**ts)) {
-        // Fresh when now - when < frequency; a time stamp in the future counts as fresh.
-        if (*when > UnixNow() - frequencyInSeconds) {
+        // Fresh when 0 <= now - when < frequency; a time stamp in the future (the clock was
+        // moved back) counts as stale.
+        const int64_t now = UnixNow();
+        if (*when <= now && *when > now - frequencyInSeconds) {
           if (callback) callback(*text);
           return;
         }

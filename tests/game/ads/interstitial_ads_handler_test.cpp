@@ -248,5 +248,21 @@ TEST_F(InterstitialTest, StampsInTheFutureAfterTheClockWentBackCountAsExpired) {
   ASSERT_TRUE(RunUntil([&] { return Screen().ShowPerDay() == 1; })) << "the post-reward block is over";
 }
 
+TEST_F(InterstitialTest, AFirstAdDelayAndFullWindowsStartedInTheFutureAreOver) {
+  const DateTime later = kWednesday + TimeSpan::FromDays(1);
+  StoreTime(InterstitialAdsHandler::cb_alwnx_ticks, later);
+  StoreTime("interstitial_hour_reset", later);
+  StoreTime("interstitial_daily_reset", later);
+  PreferenceStore::SetInt("interstitial_count_hour", 2);
+  PreferenceStore::SetInt("interstitial_count_daily", 10);
+  Ready();
+  EXPECT_EQ(Screen().GetNextAllowedAdShowTime(), DateTime::MinValue());
+  LogCapture log;
+  Screen().cache_interstitial();
+  EXPECT_TRUE(log.Contains("Attempting to load interstitial ad...")) << "neither the delay nor a cap holds";
+  EXPECT_EQ(Screen().ShowPerDay(), 0);
+  EXPECT_EQ(Stored(InterstitialAdsHandler::cb_alwnx_ticks), later.ToRoundTripString()) << "the stamp is never rewritten";
+}
+
 }  // namespace
 }  // namespace game

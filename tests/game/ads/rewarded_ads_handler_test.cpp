@@ -203,10 +203,16 @@ TEST_F(RewardedTest, StampsInTheFutureAfterTheClockWentBackCountAsExpired) {
   PreferenceStore::SetFloat("reward_request_cooldown", 45);
   PreferenceStore::SetFloat("Reward_fail_cooldown", 180);
   StoreTime("last_time_reward_was_seen", later);
+  StoreTime("hourly_reward_time", later);  // both windows full, and started "in the future"
+  StoreTime("daily_reward_time", later);
+  PreferenceStore::SetInt("reward_per_hour", 4);
+  PreferenceStore::SetInt("reward_per_day", 10);
   Ready();
+  EXPECT_FALSE(AdsManager::Instance->WatchedRewardAdRecently());
   LogCapture log;
   Reward().cache_reward();
   EXPECT_TRUE(log.Contains("Trying to load reward ad."));
+  EXPECT_EQ(Reward().RewardsPerHour(), 0) << "the windows restarted";
 }
 
 TEST_F(RewardedTest, BeforeTheSdkStartsNothingIsAvailableOrRequested) {

@@ -93,12 +93,19 @@ TEST_F(SessionTrackerTest, CountsAndTheLastPauseSurviveARestart) {
   EXPECT_EQ(t->GetSessionsToday(), 2);
 }
 
-TEST_F(SessionTrackerTest, AClockMovedBackIsTheSameSession) {
+// The pause and both windows were stamped "in the future": all count as long over.
+TEST_F(SessionTrackerTest, AResumeAfterTheClockWentBackIsANewSessionInFreshWindows) {
   auto* t = Launch();
+  Background(TimeSpan::FromMinutes(10));
+  Background(TimeSpan::FromMinutes(10));
+  ASSERT_EQ(t->GetSessionsToday(), 2);
   engine::Loop::SetPaused(true);
   clock_.Advance(TimeSpan::FromDays(-3));
   engine::Loop::SetPaused(false);
-  EXPECT_EQ(t->GetSessionsToday(), 0);
+  EXPECT_EQ(t->GetSessionsToday(), 1);
+  EXPECT_EQ(t->GetSessionPerHour(), 1);
+  Background(TimeSpan::FromMinutes(2));
+  EXPECT_EQ(t->GetSessionsToday(), 1) << "from the moved clock on, the gap applies as usual";
 }
 
 }  // namespace

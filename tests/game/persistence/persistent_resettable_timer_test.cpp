@@ -66,17 +66,18 @@ TEST_F(ResettableTimerTest, WindowResetsAtTheFirstCheckAfterItExpires) {
   }
 }
 
-TEST_F(ResettableTimerTest, ResetTimeInTheFutureHoldsTheWindowUntilTheClockPassesIt) {
+TEST_F(ResettableTimerTest, AResetTimeInTheFutureIsAnExpiredWindowThatRestartsAtNow) {
   PersistentResettableTimer timer("daily_reward_time", TimeSpan::FromDays(1));
   timer.Reset();
-  clock_.Set(kStart - TimeSpan::FromHours(5));  // the clock was moved back
-  EXPECT_EQ(timer.TimeLeft(), TimeSpan::FromHours(29)) << "more than one interval";
-  EXPECT_FALSE(timer.HasResetOccurred());
-  clock_.Set(kStart + TimeSpan::FromDays(1) - TimeSpan::FromSeconds(1));
-  EXPECT_FALSE(timer.HasResetOccurred());
-  clock_.Advance(TimeSpan::FromSeconds(1));
+  const DateTime movedBack = kStart - TimeSpan::FromHours(5);  // the clock was moved back
+  clock_.Set(movedBack);
+  EXPECT_EQ(timer.TimeLeft(), TimeSpan::Zero());
+  EXPECT_EQ(timer.LastReset(), kStart) << "TimeLeft must not write";
   EXPECT_TRUE(timer.HasResetOccurred());
-  EXPECT_EQ(timer.LastReset(), kStart + TimeSpan::FromDays(1));
+  EXPECT_EQ(timer.LastReset(), movedBack);
+  clock_.Advance(TimeSpan::FromHours(23));
+  EXPECT_FALSE(timer.HasResetOccurred()) << "the new window runs from the moved clock";
+  EXPECT_EQ(timer.TimeLeft(), TimeSpan::FromHours(1));
 }
 
 TEST_F(ResettableTimerTest, TimeLeftOfAnExpiredWindowIsZeroAndResetsNothing) {

@@ -60,7 +60,7 @@ TEST_F(LocationHelpTest, ACacheYoungerThanADayIsUsedAtOnceAndAnOlderOneIsAskedAg
     int64_t ageHours;
     bool asksService;
   };
-  for (Case c : {Case{23, false}, Case{25, true}, Case{-48, false} /* written "in the future" */}) {
+  for (Case c : {Case{23, false}, Case{25, true}, Case{-48, true} /* written "in the future" */}) {
     WriteFile(LocationHelp::LocationFileName,
               R"({"ip":"203.0.113.7","country":"FR","timestamp":")" + std::to_string(UnixNow() - c.ageHours * 3600) + "\"}");
     const int hitsBefore = server_.Hits("/json");
