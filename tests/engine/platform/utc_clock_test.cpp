@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -9,12 +10,18 @@ namespace engine {
 namespace {
 
 TEST(UtcClock, SystemClockGivesUtcNowAndTheZoneOffset) {
-  const std::time_t before = std::time(nullptr);
+  // std::time may read a coarse clock that lags the precise one by a tick, so the bounds come
+  // from the precise clock.
+  auto unixNow = [] {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  const double beforeSeconds = unixNow();
   const DateTime now = UtcClock::Now();
-  const std::time_t after = std::time(nullptr);
+  const double afterSeconds = unixNow();
+  const std::time_t before = static_cast<std::time_t>(beforeSeconds);
   EXPECT_EQ(now.Kind(), DateTimeKind::Utc);
-  EXPECT_GE(now.ToUnixSeconds(), static_cast<double>(before));
-  EXPECT_LT(now.ToUnixSeconds(), static_cast<double>(after) + 1.0);
+  EXPECT_GE(now.ToUnixSeconds(), beforeSeconds - 0.001);
+  EXPECT_LE(now.ToUnixSeconds(), afterSeconds + 0.001);
 
   std::tm tm{};
   localtime_r(&before, &tm);
