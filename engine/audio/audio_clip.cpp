@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <SDL.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -22,6 +23,96 @@ struct Cache {
 Cache& C() {
   static Cache* c = new Cache();
   return *c;
+}
+
+struct Decoded {
+  std::vector<int16_t> pcm;
+  int channels = 1;
+  int frequency = 44100;
+};
+
+bool EndsWith(const std::string& s, const char* suffix) {
+  const size_t n = std::char_traits<char>::length(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// An Ogg Vorbis file, decoded whole to 16-bit samples. Mono and stereo only; a chained file must
+// keep one layout throughout. False, with the reason in `error`, for anything unreadable.
+bool DecodeVorbis(const std::string& path, Decoded& out, std::string& error) {
+  OggVorbis_File vf;
+  if (ov_fopen(path.c_str(), &vf) != 0) {
+    error = "not an Ogg Vorbis file";
+    return false;
+  }
+  const vorbis_info* info = ov_info(&vf, -1);
+  if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
+    ov_clear(&vf);
+    error = "only mono or stereo sounds are supported";
+    return false;
+  }
+  out.channels = info->channels;
+  out.frequency = static_cast<int>(info->rate);
+  const ogg_int64_t total = ov_pcm_total(&vf, -1);
+  if (total > 0) out.pcm.reserve(static_cast<size_t>(total) * static_cast<size_t>(out.channels));
+  char chunk[16384];
+  int section = 0;
+  const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+  while (true) {
+    long got = ov_read(&vf, chunk, sizeof chunk, bigEndian, 2, 1, &section);
+    if (got == 0) break;
+    if (got == OV_HOLE) continue;  // a gap in the data: the decoder carries on after it
+    if (got < 0) {
+      ov_clear(&vf);
+      error = "the data is damaged";
+      return false;
+    }
+    const vorbis_info* now = ov_info(&vf, section);
+    if (!now || now->channels != out.channels || now->rate != out.frequency) {
+      ov_clear(&vf);
+      error = "its layout changes part way through";
+      return false;
+    }
+    const auto* s = reinterpret_cast<const int16_t*>(chunk);
+    out.pcm.insert(out.pcm.end(), s, s + got / 2);
+  }
+  ov_clear(&vf);
+  if (out.pcm.empty()) {
+    error = "it holds no samples";
+    return false;
+  }
+  return true;
+}
+
+// A WAV file through SDL, converted to 16-bit (mono or stereo kept).
+bool DecodeWav(const std::string& path, Decoded& out, std::string& error) {
+  SDL_AudioSpec wav;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
+    error = SDL_GetError();
+    return false;
+  }
+  out.channels = std::clamp<int>(wav.channels, 1, 2);
+  out.frequency = wav.freq;
+  if (wav.format == AUDIO_S16SYS && wav.channels == out.channels) {
+    out.pcm.assign(reinterpret_cast<int16_t*>(buf), reinterpret_cast<int16_t*>(buf) + len / 2);
+  } else {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, out.channels, wav.freq) < 0) {
+      error = SDL_GetError();
+      SDL_FreeWAV(buf);
+      return false;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::copy(buf, buf + len, work.begin());
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(len);
+    SDL_ConvertAudio(&cvt);
+    out.pcm.assign(reinterpret_cast<int16_t*>(work.data()),
+                   reinterpret_cast<int16_t*>(work.data()) + cvt.len_cvt / 2);
+  }
+  SDL_FreeWAV(buf);
+  return true;
 }
 
 }  // namespace
@@ -49,34 +140,15 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
     cache.hookAdded = true;
     Resources::AddUnloadHook([] { Assets::DropUnused(C().byPath); });
   }
-  std::string full = Assets::Path(assetPath);
-  SDL_AudioSpec wav;
-  Uint8* buf = nullptr;
-  Uint32 len = 0;
-  if (!SDL_LoadWAV(full.c_str(), &wav, &buf, &len)) {
-    Debug::LogWarning("Could not load the sound " + assetPath + ": " + SDL_GetError());
+  const std::string full = Assets::Path(assetPath);
+  Decoded d;
+  std::string error;
+  const bool ok = EndsWith(assetPath, ".ogg") ? DecodeVorbis(full, d, error) : DecodeWav(full, d, error);
+  if (!ok) {
+    Debug::LogWarning("Could not load the sound " + assetPath + ": " + error);
     return nullptr;
   }
-  int channels = std::clamp<int>(wav.channels, 1, 2);
-  std::vector<int16_t> pcm;
-  if (wav.format == AUDIO_S16SYS && wav.channels == channels) {
-    pcm.assign(reinterpret_cast<int16_t*>(buf), reinterpret_cast<int16_t*>(buf) + len / 2);
-  } else {
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, channels, wav.freq) < 0) {
-      Debug::LogWarning("Could not convert the sound " + assetPath + ": " + SDL_GetError());
-      SDL_FreeWAV(buf);
-      return nullptr;
-    }
-    std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-    std::copy(buf, buf + len, work.begin());
-    cvt.buf = work.data();
-    cvt.len = static_cast<int>(len);
-    SDL_ConvertAudio(&cvt);
-    pcm.assign(reinterpret_cast<int16_t*>(work.data()), reinterpret_cast<int16_t*>(work.data()) + cvt.len_cvt / 2);
-  }
-  SDL_FreeWAV(buf);
-  auto clip = Create(assetPath, std::move(pcm), channels, wav.freq);
+  auto clip = Create(assetPath, std::move(d.pcm), d.channels, d.frequency);
   cache.byPath.emplace(assetPath, clip);
   return clip;
 }

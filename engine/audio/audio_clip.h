@@ -1,7 +1,8 @@
-// AudioClip: a sound in memory, loaded from a WAV file (PCM; converted to 16-bit, mono or
-// stereo) under the assets directory and cached by path until Resources::UnloadUnusedAssets.
+// AudioClip: a sound in memory, decoded whole to 16-bit mono or stereo samples from an Ogg Vorbis
+// file (".ogg", how the game ships its sounds) or a WAV file (PCM) under the assets directory,
+// and cached by path until Resources::UnloadUnusedAssets.
 // The device copy is made on first play; without a device only the length matters.
-//   auto clip = AudioClip::Load("audio/shoot.wav");   // null, with a warning, if unreadable
+//   auto clip = AudioClip::Load("audio/shoot.ogg");   // null, with a warning, if unreadable
 //   source->set_clip(clip);
 #pragma once
 #include <cstdint>
@@ -26,6 +27,8 @@ class AudioClip {
   int frequency() const { return frequency_; }
   // Sample frames (per channel).
   int samples() const;
+  // The decoded samples, interleaved when stereo; valid while the clip lives.
+  const std::vector<int16_t>& pcm() const { return pcm_; }
 
   // The device buffer (0 without a device); made on first use.
   unsigned buffer();
