@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <system_error>
 #include <unordered_map>
 
 #include "engine/audio/audio_device.h"
@@ -36,46 +37,55 @@ bool EndsWith(const std::string& s, const char* suffix) {
   return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
-// An Ogg Vorbis file, decoded whole to 16-bit samples. Mono and stereo only; a chained file must
-// keep one layout throughout. False, with the reason in `error`, for anything unreadable.
-bool DecodeVorbis(const std::string& path, Decoded& out, std::string& error) {
-  OggVorbis_File vf;
-  if (ov_fopen(path.c_str(), &vf) != 0) {
+// An open Ogg Vorbis stream whose headers have been read; closed when this goes.
+struct VorbisStream {
+  OggVorbis_File file{};
+  ~VorbisStream() { ov_clear(&file); }
+};
+
+// Opens an Ogg Vorbis file and reads its headers (mono or stereo only). Null, with the reason in
+// `error`, for anything else.
+std::unique_ptr<VorbisStream> OpenVorbis(const std::string& path, Decoded& out, std::string& error) {
+  auto stream = std::make_unique<VorbisStream>();
+  if (ov_fopen(path.c_str(), &stream->file) != 0) {  // a failed open leaves it cleared
     error = "not an Ogg Vorbis file";
-    return false;
+    return nullptr;
   }
-  const vorbis_info* info = ov_info(&vf, -1);
+  const vorbis_info* info = ov_info(&stream->file, -1);
   if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
-    ov_clear(&vf);
     error = "only mono or stereo sounds are supported";
-    return false;
+    return nullptr;
   }
   out.channels = info->channels;
   out.frequency = static_cast<int>(info->rate);
-  const ogg_int64_t total = ov_pcm_total(&vf, -1);
+  return stream;
+}
+
+// Decodes the whole of an opened stream to 16-bit samples; a chained file must keep one layout
+// throughout. False, with the reason in `error`, for damaged data.
+bool ReadVorbis(VorbisStream& stream, Decoded& out, std::string& error) {
+  OggVorbis_File* vf = &stream.file;
+  const ogg_int64_t total = ov_pcm_total(vf, -1);
   if (total > 0) out.pcm.reserve(static_cast<size_t>(total) * static_cast<size_t>(out.channels));
   char chunk[16384];
   int section = 0;
   const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
   while (true) {
-    long got = ov_read(&vf, chunk, sizeof chunk, bigEndian, 2, 1, &section);
+    long got = ov_read(vf, chunk, sizeof chunk, bigEndian, 2, 1, &section);
     if (got == 0) break;
     if (got == OV_HOLE) continue;  // a gap in the data: the decoder carries on after it
     if (got < 0) {
-      ov_clear(&vf);
       error = "the data is damaged";
       return false;
     }
-    const vorbis_info* now = ov_info(&vf, section);
+    const vorbis_info* now = ov_info(vf, section);
     if (!now || now->channels != out.channels || now->rate != out.frequency) {
-      ov_clear(&vf);
       error = "its layout changes part way through";
       return false;
     }
     const auto* s = reinterpret_cast<const int16_t*>(chunk);
     out.pcm.insert(out.pcm.end(), s, s + got / 2);
   }
-  ov_clear(&vf);
   if (out.pcm.empty()) {
     error = "it holds no samples";
     return false;
@@ -143,22 +153,60 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
   const std::string full = Assets::Path(assetPath);
   Decoded d;
   std::string error;
-  const bool ok = EndsWith(assetPath, ".ogg") ? DecodeVorbis(full, d, error) : DecodeWav(full, d, error);
-  if (!ok) {
+  std::shared_ptr<AudioClip> clip;
+  if (EndsWith(assetPath, ".ogg")) {
+    // The headers are read now (an unreadable file is null at once); the samples are decoded on
+    // a thread of their own and waited for on first use, so loading a scene's music costs the
+    // frame nothing.
+    std::shared_ptr<VorbisStream> stream = OpenVorbis(full, d, error);
+    if (stream) {
+      clip = Create(assetPath, {}, d.channels, d.frequency);
+      auto decode = [stream, d]() mutable {
+        Pending p;
+        p.ok = ReadVorbis(*stream, d, p.error);
+        p.pcm = std::move(d.pcm);
+        return p;
+      };
+      try {
+        clip->pending_ = std::async(std::launch::async, decode);
+      } catch (const std::system_error&) {  // no thread to be had: decode here
+        std::promise<Pending> now;
+        now.set_value(decode());
+        clip->pending_ = now.get_future();
+      }
+    }
+  } else if (DecodeWav(full, d, error)) {
+    clip = Create(assetPath, std::move(d.pcm), d.channels, d.frequency);
+  }
+  if (!clip) {
     Debug::LogWarning("Could not load the sound " + assetPath + ": " + error);
     return nullptr;
   }
-  auto clip = Create(assetPath, std::move(d.pcm), d.channels, d.frequency);
   cache.byPath.emplace(assetPath, clip);
   return clip;
 }
 
-int AudioClip::samples() const { return static_cast<int>(pcm_.size()) / channels_; }
+void AudioClip::FinishDecoding() const {
+  if (!pending_.valid()) return;
+  Pending p = pending_.get();
+  if (!p.ok) {
+    Debug::LogWarning("Could not load the sound " + name_ + ": " + p.error);
+    return;  // a damaged stream plays as silence
+  }
+  pcm_ = std::move(p.pcm);
+}
+
+const std::vector<int16_t>& AudioClip::pcm() const {
+  FinishDecoding();
+  return pcm_;
+}
+
+int AudioClip::samples() const { return static_cast<int>(pcm().size()) / channels_; }
 
 float AudioClip::length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
 
 unsigned AudioClip::buffer() {
-  if (buffer_ || !audio_detail::HasDevice() || pcm_.empty()) return buffer_;
+  if (buffer_ || !audio_detail::HasDevice() || pcm().empty()) return buffer_;
   ALuint b = 0;
   alGetError();
   alGenBuffers(1, &b);

@@ -147,7 +147,8 @@ TEST_F(AudioTest, OggVorbisFilesDecodeWholeAndDamagedOnesAreNull) {
   for (int16_t v : clip->pcm()) peak = std::max(peak, std::abs(static_cast<int>(v)));
   EXPECT_GT(peak, 20000);
 
-  auto dir = std::filesystem::temp_directory_path() / "orbitcat_ogg_test";
+  TempDir scratch("ogg");
+  std::filesystem::path dir = scratch.path();
   std::filesystem::create_directories(dir / "audio");
   std::ofstream(dir / "audio" / "broken.ogg") << "OggS but not really";
   // The same stream cut inside its headers (nothing to play), and inside its last page (the
@@ -169,5 +170,4 @@ TEST_F(AudioTest, OggVorbisFilesDecodeWholeAndDamagedOnesAreNull) {
   EXPECT_GT(cut->samples(), 0);
   EXPECT_LT(cut->samples(), 19845) << "a cut stream keeps the whole pages it holds";
   Assets::SetDir(previous);
-  std::filesystem::remove_all(dir);
 }

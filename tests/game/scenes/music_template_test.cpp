@@ -12,9 +12,9 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/game_object.h"
-#include "engine/core/loop.h"
 #include "engine/core/resources.h"
 #include "game/screens/music_manager.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ Join JoinOf(const std::vector<int16_t>& pcm, size_t channel) {
 }
 
 TEST(MusicTemplateTest, BothLoopsDecodeToWholeBarsAndJoinWithoutAJump) {
-  Loop::ResetForTests();
+  ResetAllForTests();
   RegisterMusicTemplate();
   GameObject* go = Resources::Instantiate("MusicManager");
   ASSERT_NE(go, nullptr);
@@ -66,7 +66,7 @@ TEST(MusicTemplateTest, BothLoopsDecodeToWholeBarsAndJoinWithoutAJump) {
       EXPECT_LE(j.jump, j.p99) << "channel " << ch << ": join " << j.jump << ", 99th percentile of steps " << j.p99;
     }
   }
-  Loop::ResetForTests();
+  ResetAllForTests();
 }
 
 }  // namespace
