@@ -1,3 +1,4 @@
+#include "engine/render/draw_list.h"
 #include "engine/render/texture.h"
 
 #include <SDL.h>
@@ -70,7 +71,10 @@ Texture::~Texture() {
     if (d.surface) SDL_FreeSurface(d.surface);
   }
   // A renderer destroys its textures with it: only free ours while it is still the live one.
-  if (tex_ && OwnedByLiveRenderer()) SDL_DestroyTexture(tex_);
+  if (tex_ && OwnedByLiveRenderer()) {
+    DrawList::TextureChanged(tex_);
+    SDL_DestroyTexture(tex_);
+  }
   if (surface_) SDL_FreeSurface(surface_);
 }
 
@@ -104,6 +108,7 @@ SDL_Texture* Texture::sdl() const {
   FinishDecoding();
   if (!r || !surface_) return nullptr;
   tex_ = SDL_CreateTextureFromSurface(r, surface_);
+  DrawList::TextureChanged(tex_);
   owner_ = r;
   ownerGeneration_ = Window::rendererGeneration();
   if (tex_) SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
@@ -171,6 +176,7 @@ std::shared_ptr<Texture> Texture::Adopt(SDL_Texture* tex, int width, int height)
   t->ownerGeneration_ = Window::rendererGeneration();
   t->width_ = width;
   t->height_ = height;
+  DrawList::TextureChanged(tex);
   return t;
 }
 
