@@ -21,12 +21,18 @@ struct Command {
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   bool hasSrc = false, hasDst = false, hasCenter = false;
   std::array<int, 4> src{};    // SDL_Rect, or FillRect's integer rect
-  std::array<float, 4> dst{};  // SDL_FRect
+  std::array<float, 4> dst{};  // SDL_FRect, as compared (see Copy)
+  std::array<float, 4> exactDst{};  // SDL_FRect, as sent
   std::array<float, 2> center{};
   double angle = 0;
   int flip = 0;
   int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
-  bool operator==(const Command&) const = default;
+  bool operator==(const Command& o) const {
+    return kind == o.kind && tex == o.tex && colour == o.colour && blend == o.blend && hasSrc == o.hasSrc &&
+           hasDst == o.hasDst && hasCenter == o.hasCenter && src == o.src && dst == o.dst && center == o.center &&
+           angle == o.angle && flip == o.flip && firstVertex == o.firstVertex && vertexCount == o.vertexCount &&
+           firstIndex == o.firstIndex && indexCount == o.indexCount;
+  }
 };
 
 struct Frame {
@@ -124,7 +130,7 @@ void Send(size_t from) {
       SDL_SetRenderDrawBlendMode(r, c.blend);
     }
     SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
-    SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
+    SDL_FRect dst{c.exactDst[0], c.exactDst[1], c.exactDst[2], c.exactDst[3]};
     SDL_FPoint center{c.center[0], c.center[1]};
     switch (c.kind) {
       case Kind::Clear: SDL_RenderClear(r); break;
@@ -193,7 +199,7 @@ void DrawList::FillRectF(SDL_Renderer* r, const SDL_FRect* rect) {
   if (!r) return;
   Command& c = Record(r, Kind::FillF);
   RecordDrawState(r, c);
-  if ((c.hasDst = rect != nullptr)) c.dst = {rect->x, rect->y, rect->w, rect->h};
+  if ((c.hasDst = rect != nullptr)) c.dst = c.exactDst = {rect->x, rect->y, rect->w, rect->h};
   Emit();
 }
 
@@ -202,7 +208,23 @@ void DrawList::Copy(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, cons
   Command& c = Record(r, Kind::Copy);
   RecordTextureState(tex, c);
   if ((c.hasSrc = src != nullptr)) c.src = {src->x, src->y, src->w, src->h};
-  if ((c.hasDst = dst != nullptr)) c.dst = {dst->x, dst->y, dst->w, dst->h};
+  if ((c.hasDst = dst != nullptr)) {
+    c.exactDst = {dst->x, dst->y, dst->w, dst->h};
+    // The software renderer places a plain copy at whole pixels, cutting the fractions off
+    // (after the viewport offset, at a scale of 1): a copy that moved by less than that draws
+    // the same pixels, so it is compared as the renderer will draw it. A pulsing control
+    // changes its pixels on only some frames.
+    float sx = 1, sy = 1;
+    SDL_Rect vp{0, 0, 0, 0};
+    SDL_RenderGetScale(r, &sx, &sy);
+    SDL_RenderGetViewport(r, &vp);
+    if (sx == 1 && sy == 1)
+      c.dst = {static_cast<float>(static_cast<int>(static_cast<float>(vp.x) + dst->x)),
+               static_cast<float>(static_cast<int>(static_cast<float>(vp.y) + dst->y)),
+               static_cast<float>(static_cast<int>(dst->w)), static_cast<float>(static_cast<int>(dst->h))};
+    else
+      c.dst = c.exactDst;
+  }
   Emit();
 }
 
@@ -212,7 +234,7 @@ void DrawList::CopyEx(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, co
   Command& c = Record(r, Kind::CopyEx);
   RecordTextureState(tex, c);
   if ((c.hasSrc = src != nullptr)) c.src = {src->x, src->y, src->w, src->h};
-  if ((c.hasDst = dst != nullptr)) c.dst = {dst->x, dst->y, dst->w, dst->h};
+  if ((c.hasDst = dst != nullptr)) c.dst = c.exactDst = {dst->x, dst->y, dst->w, dst->h};
   if ((c.hasCenter = center != nullptr)) c.center = {center->x, center->y};
   c.angle = angle;
   c.flip = flip;
@@ -291,6 +313,7 @@ void DrawList::Reset() {
   s.mustDraw = false;
   s.active = false;
   s.changed.clear();
+  s.drawn = s.skipped = 0;
 }
 
 long long DrawList::drawnFrames() { return S().drawn; }

@@ -37,9 +37,9 @@ class DrawList {
   static bool Submit(SDL_Renderer* r, bool force);
   // Says a texture was made, changed or is about to be freed.
   static void TextureChanged(SDL_Texture* tex);
-  // Forgets the recorded and the last sent frame (tests, a new renderer).
+  // Forgets the recorded and the last sent frame, and the counts (tests).
   static void Reset();
-  // Frames Submit drew and frames it skipped since the start (tests, benchmarks).
+  // Frames Submit drew and frames it skipped since the start or the last Reset (tests, benchmarks).
   static long long drawnFrames();
   static long long skippedFrames();
 };
