@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct Command {
 
 struct Frame {
   SDL_Renderer* renderer = nullptr;
+  uint64_t generation = 0;  // of the window's renderer: a new one may reuse the old address
   int width = 0, height = 0;
   std::vector<Command> commands;
   std::vector<SDL_Vertex> vertices;
@@ -278,8 +280,10 @@ bool DrawList::Submit(SDL_Renderer* r, bool force) {
   Frame& f = s.recording;
   if (f.renderer && f.renderer != r) s.mustDraw = true;
   f.renderer = r;
+  f.generation = r == Window::renderer() ? Window::rendererGeneration() : 0;
   if (r) SDL_GetRendererOutputSize(r, &f.width, &f.height);
-  bool draw = force || s.mustDraw || !r || f.renderer != s.sent.renderer || f.width != s.sent.width ||
+  bool draw = force || s.mustDraw || !r || f.renderer != s.sent.renderer || f.generation != s.sent.generation ||
+              f.width != s.sent.width ||
               f.height != s.sent.height || f.commands != s.sent.commands || f.indices != s.sent.indices ||
               !SameVertices(f.vertices, s.sent.vertices);
   if (!draw && !s.changed.empty()) {
