@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Check generated WAVs: duration, peak (dBFS), RMS, clipping, loop seam, and
-draw a waveform + spectrogram picture per file for a visual check.
+"""Check generated sounds (Ogg Vorbis, decoded with Debian's oggdec, or WAV): duration, peak
+(dBFS), RMS, clipping, loop seam, and draw a waveform + spectrogram picture per file for a
+visual check.
 
-    python3 tools/audio_check.py OUT_DIR assets/audio/*.wav
+    python3 tools/audio_check.py OUT_DIR assets/audio/*.ogg
 Prints one line per file; writes OUT_DIR/<name>.png (not an asset).
 The seam figure is the jump from the last sample to the first, relative to
 the 99th percentile of sample-to-sample steps inside the file (< 1 is seamless).
 """
 import os
+import subprocess
 import sys
+import tempfile
 import wave
 
 import numpy as np
@@ -16,6 +19,11 @@ from PIL import Image, ImageDraw
 
 
 def load(path):
+    if path.endswith(".ogg"):
+        with tempfile.TemporaryDirectory() as tmp:
+            wav = os.path.join(tmp, "decoded.wav")
+            subprocess.run(["oggdec", "-Q", "-o", wav, path], check=True)
+            return load(wav)
     with wave.open(path, "rb") as w:
         sr, ch, n = w.getframerate(), w.getnchannels(), w.getnframes()
         data = np.frombuffer(w.readframes(n), "<i2").astype(np.float64) / 32768

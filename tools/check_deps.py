@@ -26,6 +26,7 @@ SYSTEM_HEADERS = {
     "CURL::libcurl": re.compile(r"^curl/"),
     "nlohmann_json::nlohmann_json": re.compile(r"^nlohmann/"),
     "SQLite::SQLite3": re.compile(r"^sqlite3\.h$"),
+    "PkgConfig::VORBISFILE": re.compile(r"^vorbis/"),
 }
 # SDL_image.h and SDL_ttf.h include SDL.h themselves, so a library naming them may use SDL's
 # headers through them; everything else must be named.

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates everything under assets/.
 # Deterministic: the same tools and packages give byte-identical files.
-# Needs Debian's python3-numpy, python3-pil and fonts-dejavu-core; uses the
+# Needs Debian's python3-numpy, python3-pil, python3-fonttools, fonts-dejavu-core and vorbis-tools; uses the
 # system interpreter on purpose (a pyenv or venv python may lack numpy/PIL).
 set -eu
 export PYTHONDONTWRITEBYTECODE=1

@@ -1,26 +1,32 @@
 #!/usr/bin/env python3
 """Sound effects and music loops for Orbit Cat, synthesised with numpy.
 
-Writes into assets/audio/:
-  hit.wav, point.wav, shoot.wav, arrive.wav, explosion.wav
-      16-bit mono 44.1 kHz, peak normalised to -1 dBFS.
-  music_menu.wav   calm loop: 8 bars at 75 BPM (25.6 s), pads, bell arpeggio,
+Writes into assets/audio/, as Ogg Vorbis (Debian's oggenc, vorbis-tools):
+  hit.ogg, point.ogg, shoot.ogg, arrive.ogg, explosion.ogg
+      mono 44.1 kHz, peak normalised to -1 dBFS.
+  music_menu.ogg   calm loop: 8 bars at 75 BPM (25.6 s), pads, bell arpeggio,
                    soft bass, a slow melody, long reverb.
-  music_game.wav   upbeat loop: 16 bars at 126 BPM (30.48 s), drums, pulse
+  music_game.ogg   upbeat loop: 16 bars at 126 BPM (30.48 s), drums, pulse
                    bass, square arpeggio, lead with echo, short room.
-      16-bit stereo 22.05 kHz, peak -1 dBFS.
+      stereo 22.05 kHz, peak -1 dBFS.
 
 The music loops are seamless by construction: every note tail, echo and the
 reverb wrap around the end of the loop buffer (circular mixing and circular
-FFT convolution), so sample N-1 runs straight into sample 0.
+FFT convolution), so sample N-1 runs straight into sample 0. The Ogg stream
+keeps the exact sample count (its last granule position trims the padding),
+so the decoded loop joins as the mix does; tests/game/scenes checks the join.
 
-Deterministic: all noise comes from fixed seeds.
+Deterministic: all noise comes from fixed seeds, and each file's Ogg stream
+serial number is fixed, so the same packages give byte-identical files.
 """
 
 import math
 import os
+import subprocess
 import sys
+import tempfile
 import wave
+import zlib
 
 import numpy as np
 
@@ -31,9 +37,24 @@ OUT = os.path.join(assets_dir(), "audio")
 FX_SR = 44100
 MUSIC_SR = 22050
 PEAK_DB = -1.0
+# oggenc quality (-1..10), the lowest that keeps each kind below full scale after decoding:
+# the music at about 60 kbit/s (lower ones clip its peaks); the short, saturated effects clip a
+# few samples below 8 and cost only a few kilobytes more at it.
+MUSIC_QUALITY = 3
+FX_QUALITY = 8
 
 
 # ----------------------------------------------------------------- basics
+
+def write_ogg(path, data, sr, quality):
+    """Normalise to PEAK_DB and encode as Ogg Vorbis (mono (N,) or stereo (N, 2))."""
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "in.wav")
+        write_wav(wav, data, sr)
+        serial = zlib.crc32(os.path.basename(path).encode()) & 0x7FFFFFFF
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(["oggenc", "-Q", "-q", str(quality), "-s", str(serial), "-o", path, wav], check=True)
+
 
 def write_wav(path, data, sr):
     """Normalise to PEAK_DB and write 16-bit PCM (mono (N,) or stereo (N, 2))."""
@@ -601,13 +622,13 @@ def music_game():
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    write_wav(os.path.join(OUT, "point.wav"), sfx_point(), FX_SR)
-    write_wav(os.path.join(OUT, "hit.wav"), sfx_hit(), FX_SR)
-    write_wav(os.path.join(OUT, "shoot.wav"), sfx_shoot(), FX_SR)
-    write_wav(os.path.join(OUT, "arrive.wav"), sfx_arrive(), FX_SR)
-    write_wav(os.path.join(OUT, "explosion.wav"), sfx_explosion(), FX_SR)
-    write_wav(os.path.join(OUT, "music_menu.wav"), music_menu(), MUSIC_SR)
-    write_wav(os.path.join(OUT, "music_game.wav"), music_game(), MUSIC_SR)
+    write_ogg(os.path.join(OUT, "point.ogg"), sfx_point(), FX_SR, FX_QUALITY)
+    write_ogg(os.path.join(OUT, "hit.ogg"), sfx_hit(), FX_SR, FX_QUALITY)
+    write_ogg(os.path.join(OUT, "shoot.ogg"), sfx_shoot(), FX_SR, FX_QUALITY)
+    write_ogg(os.path.join(OUT, "arrive.ogg"), sfx_arrive(), FX_SR, FX_QUALITY)
+    write_ogg(os.path.join(OUT, "explosion.ogg"), sfx_explosion(), FX_SR, FX_QUALITY)
+    write_ogg(os.path.join(OUT, "music_menu.ogg"), music_menu(), MUSIC_SR, MUSIC_QUALITY)
+    write_ogg(os.path.join(OUT, "music_game.ogg"), music_game(), MUSIC_SR, MUSIC_QUALITY)
     print("audio written to", OUT)
 
 

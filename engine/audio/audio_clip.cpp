@@ -2,8 +2,10 @@
 
 #include <AL/al.h>
 #include <SDL.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <system_error>
 #include <unordered_map>
 
 #include "engine/audio/audio_device.h"
@@ -22,6 +24,105 @@ struct Cache {
 Cache& C() {
   static Cache* c = new Cache();
   return *c;
+}
+
+struct Decoded {
+  std::vector<int16_t> pcm;
+  int channels = 1;
+  int frequency = 44100;
+};
+
+bool EndsWith(const std::string& s, const char* suffix) {
+  const size_t n = std::char_traits<char>::length(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// An open Ogg Vorbis stream whose headers have been read; closed when this goes.
+struct VorbisStream {
+  OggVorbis_File file{};
+  ~VorbisStream() { ov_clear(&file); }
+};
+
+// Opens an Ogg Vorbis file and reads its headers (mono or stereo only). Null, with the reason in
+// `error`, for anything else.
+std::unique_ptr<VorbisStream> OpenVorbis(const std::string& path, Decoded& out, std::string& error) {
+  auto stream = std::make_unique<VorbisStream>();
+  if (ov_fopen(path.c_str(), &stream->file) != 0) {  // a failed open leaves it cleared
+    error = "not an Ogg Vorbis file";
+    return nullptr;
+  }
+  const vorbis_info* info = ov_info(&stream->file, -1);
+  if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
+    error = "only mono or stereo sounds are supported";
+    return nullptr;
+  }
+  out.channels = info->channels;
+  out.frequency = static_cast<int>(info->rate);
+  return stream;
+}
+
+// Decodes the whole of an opened stream to 16-bit samples; a chained file must keep one layout
+// throughout. False, with the reason in `error`, for damaged data.
+bool ReadVorbis(VorbisStream& stream, Decoded& out, std::string& error) {
+  OggVorbis_File* vf = &stream.file;
+  const ogg_int64_t total = ov_pcm_total(vf, -1);
+  if (total > 0) out.pcm.reserve(static_cast<size_t>(total) * static_cast<size_t>(out.channels));
+  char chunk[16384];
+  int section = 0;
+  const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+  while (true) {
+    long got = ov_read(vf, chunk, sizeof chunk, bigEndian, 2, 1, &section);
+    if (got == 0) break;
+    if (got == OV_HOLE) continue;  // a gap in the data: the decoder carries on after it
+    if (got < 0) {
+      error = "the data is damaged";
+      return false;
+    }
+    const vorbis_info* now = ov_info(vf, section);
+    if (!now || now->channels != out.channels || now->rate != out.frequency) {
+      error = "its layout changes part way through";
+      return false;
+    }
+    const auto* s = reinterpret_cast<const int16_t*>(chunk);
+    out.pcm.insert(out.pcm.end(), s, s + got / 2);
+  }
+  if (out.pcm.empty()) {
+    error = "it holds no samples";
+    return false;
+  }
+  return true;
+}
+
+// A WAV file through SDL, converted to 16-bit (mono or stereo kept).
+bool DecodeWav(const std::string& path, Decoded& out, std::string& error) {
+  SDL_AudioSpec wav;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
+    error = SDL_GetError();
+    return false;
+  }
+  out.channels = std::clamp<int>(wav.channels, 1, 2);
+  out.frequency = wav.freq;
+  if (wav.format == AUDIO_S16SYS && wav.channels == out.channels) {
+    out.pcm.assign(reinterpret_cast<int16_t*>(buf), reinterpret_cast<int16_t*>(buf) + len / 2);
+  } else {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, out.channels, wav.freq) < 0) {
+      error = SDL_GetError();
+      SDL_FreeWAV(buf);
+      return false;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::copy(buf, buf + len, work.begin());
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(len);
+    SDL_ConvertAudio(&cvt);
+    out.pcm.assign(reinterpret_cast<int16_t*>(work.data()),
+                   reinterpret_cast<int16_t*>(work.data()) + cvt.len_cvt / 2);
+  }
+  SDL_FreeWAV(buf);
+  return true;
 }
 
 }  // namespace
@@ -49,44 +150,63 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
     cache.hookAdded = true;
     Resources::AddUnloadHook([] { Assets::DropUnused(C().byPath); });
   }
-  std::string full = Assets::Path(assetPath);
-  SDL_AudioSpec wav;
-  Uint8* buf = nullptr;
-  Uint32 len = 0;
-  if (!SDL_LoadWAV(full.c_str(), &wav, &buf, &len)) {
-    Debug::LogWarning("Could not load the sound " + assetPath + ": " + SDL_GetError());
+  const std::string full = Assets::Path(assetPath);
+  Decoded d;
+  std::string error;
+  std::shared_ptr<AudioClip> clip;
+  if (EndsWith(assetPath, ".ogg")) {
+    // The headers are read now (an unreadable file is null at once); the samples are decoded on
+    // a thread of their own and waited for on first use, so loading a scene's music costs the
+    // frame nothing.
+    std::shared_ptr<VorbisStream> stream = OpenVorbis(full, d, error);
+    if (stream) {
+      clip = Create(assetPath, {}, d.channels, d.frequency);
+      auto decode = [stream, d]() mutable {
+        Pending p;
+        p.ok = ReadVorbis(*stream, d, p.error);
+        p.pcm = std::move(d.pcm);
+        return p;
+      };
+      try {
+        clip->pending_ = std::async(std::launch::async, decode);
+      } catch (const std::system_error&) {  // no thread to be had: decode here
+        std::promise<Pending> now;
+        now.set_value(decode());
+        clip->pending_ = now.get_future();
+      }
+    }
+  } else if (DecodeWav(full, d, error)) {
+    clip = Create(assetPath, std::move(d.pcm), d.channels, d.frequency);
+  }
+  if (!clip) {
+    Debug::LogWarning("Could not load the sound " + assetPath + ": " + error);
     return nullptr;
   }
-  int channels = std::clamp<int>(wav.channels, 1, 2);
-  std::vector<int16_t> pcm;
-  if (wav.format == AUDIO_S16SYS && wav.channels == channels) {
-    pcm.assign(reinterpret_cast<int16_t*>(buf), reinterpret_cast<int16_t*>(buf) + len / 2);
-  } else {
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, channels, wav.freq) < 0) {
-      Debug::LogWarning("Could not convert the sound " + assetPath + ": " + SDL_GetError());
-      SDL_FreeWAV(buf);
-      return nullptr;
-    }
-    std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-    std::copy(buf, buf + len, work.begin());
-    cvt.buf = work.data();
-    cvt.len = static_cast<int>(len);
-    SDL_ConvertAudio(&cvt);
-    pcm.assign(reinterpret_cast<int16_t*>(work.data()), reinterpret_cast<int16_t*>(work.data()) + cvt.len_cvt / 2);
-  }
-  SDL_FreeWAV(buf);
-  auto clip = Create(assetPath, std::move(pcm), channels, wav.freq);
   cache.byPath.emplace(assetPath, clip);
   return clip;
 }
 
-int AudioClip::samples() const { return static_cast<int>(pcm_.size()) / channels_; }
+void AudioClip::FinishDecoding() const {
+  if (!pending_.valid()) return;
+  Pending p = pending_.get();
+  if (!p.ok) {
+    Debug::LogWarning("Could not load the sound " + name_ + ": " + p.error);
+    return;  // a damaged stream plays as silence
+  }
+  pcm_ = std::move(p.pcm);
+}
+
+const std::vector<int16_t>& AudioClip::pcm() const {
+  FinishDecoding();
+  return pcm_;
+}
+
+int AudioClip::samples() const { return static_cast<int>(pcm().size()) / channels_; }
 
 float AudioClip::length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
 
 unsigned AudioClip::buffer() {
-  if (buffer_ || !audio_detail::HasDevice() || pcm_.empty()) return buffer_;
+  if (buffer_ || !audio_detail::HasDevice() || pcm().empty()) return buffer_;
   ALuint b = 0;
   alGetError();
   alGenBuffers(1, &b);

@@ -1,10 +1,13 @@
-// AudioClip: a sound in memory, loaded from a WAV file (PCM; converted to 16-bit, mono or
-// stereo) under the assets directory and cached by path until Resources::UnloadUnusedAssets.
+// AudioClip: a sound in memory, decoded whole to 16-bit mono or stereo samples from an Ogg Vorbis
+// file (".ogg", how the game ships its sounds) or a WAV file (PCM) under the assets directory,
+// and cached by path until Resources::UnloadUnusedAssets. An Ogg file's samples are decoded on a
+// thread of their own while the game goes on; the first call that needs them waits for the rest.
 // The device copy is made on first play; without a device only the length matters.
-//   auto clip = AudioClip::Load("audio/shoot.wav");   // null, with a warning, if unreadable
+//   auto clip = AudioClip::Load("audio/shoot.ogg");   // null, with a warning, if unreadable
 //   source->set_clip(clip);
 #pragma once
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,12 +23,14 @@ class AudioClip {
   static std::shared_ptr<AudioClip> Create(std::string name, std::vector<int16_t> samples, int channels, int frequency);
 
   const std::string& name() const { return name_; }
-  // Length in seconds.
+  // Length in seconds (waits for the samples).
   float length() const;
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
-  // Sample frames (per channel).
+  // Sample frames (per channel; waits for the samples).
   int samples() const;
+  // The decoded samples, interleaved when stereo (waits for them); valid while the clip lives.
+  const std::vector<int16_t>& pcm() const;
 
   // The device buffer (0 without a device); made on first use.
   unsigned buffer();
@@ -33,9 +38,19 @@ class AudioClip {
   void ReleaseDevice();
 
  private:
+  // What the decoding thread hands over.
+  struct Pending {
+    bool ok = false;
+    std::string error;
+    std::vector<int16_t> pcm;
+  };
   AudioClip() = default;
+  // Takes the samples from the decoding thread once (waiting for it); a damaged stream is logged
+  // and leaves the clip silent.
+  void FinishDecoding() const;
   std::string name_;
-  std::vector<int16_t> pcm_;
+  mutable std::vector<int16_t> pcm_;
+  mutable std::future<Pending> pending_;
   int channels_ = 1;
   int frequency_ = 44100;
   unsigned buffer_ = 0;

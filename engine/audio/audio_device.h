@@ -1,5 +1,6 @@
 // Private to engine/audio: the open device and the clips and sources that hold device objects.
 #pragma once
+#include <future>
 #include <vector>
 
 namespace engine {
@@ -9,9 +10,16 @@ class AudioSource;
 
 namespace engine::audio_detail {
 
+// What opening the default device on its own thread hands over (both null when it failed).
+struct Opened {
+  void* device = nullptr;
+  void* context = nullptr;
+};
+
 struct DeviceState {
   void* device = nullptr;   // ALCdevice*
   void* context = nullptr;  // ALCcontext*
+  std::future<Opened> opening;  // Install's open, until something first needs the device
   bool installed = false;
   float listenerVolume = 1.0f;
   std::vector<AudioClip*> clips;
@@ -19,6 +27,11 @@ struct DeviceState {
 };
 
 DeviceState& Device();
-inline bool HasDevice() { return Device().context != nullptr; }
+// Takes the device Install began to open (waiting for it; logs the warning when there is none).
+void FinishOpening();
+inline bool HasDevice() {
+  if (Device().opening.valid()) FinishOpening();
+  return Device().context != nullptr;
+}
 
 }  // namespace engine::audio_detail

@@ -4,7 +4,7 @@
 // device the source behaves as if it played: isPlaying() stays true until the clip's length
 // (divided by the pitch) has passed in real time, or until Stop() for a looping clip.
 //   auto* src = go->AddComponent<AudioSource>();
-//   src->set_clip(AudioClip::Load("audio/shoot.wav"));  src->set_volume(0.5f);
+//   src->set_clip(AudioClip::Load("audio/shoot.ogg"));  src->set_volume(0.5f);
 //   src->set_pitch(Random::Range(0.95f, 1.05f));  src->Play();
 #pragma once
 #include <memory>

@@ -30,6 +30,7 @@ struct State {
   Clock::time_point start = Clock::now();
   Clock::time_point lastFrame = Clock::now();
   bool simulatedClock = true;  // tests and headless runs: real time advances only by frames
+  bool eventsSinceDraw = true;  // an event came in (or nothing was drawn yet) since the last draw
   double simulatedNow = 0;
   double frameTime = 0;  // realDt of the current frame
 };
@@ -46,6 +47,7 @@ void PollEvents() {
   auto& s = S();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    s.eventsSinceDraw = true;  // input or a window change: the next frame is drawn whole
     switch (e.type) {
       case SDL_QUIT: Application::Quit(); break;
       case SDL_WINDOWEVENT:
@@ -75,9 +77,12 @@ void Draw(bool last) {
   SDL_Renderer* r = Window::renderer();
   bool wantShot = last && !s.def.screenshotPath.empty();
   if (!r || !(s.def.draw || wantShot)) return;
+  if (s.hooks.beginDraw) s.hooks.beginDraw();
   for (auto& h : s.hooks.draw) h();
-  if (last && !s.def.screenshotPath.empty()) Window::SaveScreenshot(s.def.screenshotPath);
-  SDL_RenderPresent(r);
+  const bool drawn = !s.hooks.submitDraw || s.hooks.submitDraw(s.eventsSinceDraw || wantShot);
+  s.eventsSinceDraw = false;
+  if (wantShot) Window::SaveScreenshot(s.def.screenshotPath);
+  if (drawn) SDL_RenderPresent(r);
 }
 
 }  // namespace
@@ -208,6 +213,7 @@ double Loop::frameTime() { return S().frameTime; }
 void Loop::SetPaused(bool paused) {
   if (Application::isPaused == paused) return;
   Application::isPaused = paused;
+  S().eventsSinceDraw = true;
   ObjectRegistry::BroadcastPause(paused);
 }
 
@@ -216,6 +222,7 @@ void Loop::ResetForTests() {
   Routines::Clear();
   ObjectRegistry::DestroyAll();
   s.physicsAccumulator = 0;
+  s.eventsSinceDraw = true;
   s.simulatedClock = true;
   s.simulatedNow = 0;
   Time::deltaTime = Time::unscaledDeltaTime = 0;

@@ -8,6 +8,8 @@
 //   5. routines resume: next-frame, game-time, real-time and wait-until waits;
 //   6. tweens advance;
 //   7. draw: the world through the camera, UI canvases by sorting order, then overlays; present;
+//      the present (and the drawing itself) is skipped when the frame would look as the last
+//      one did and no event came in (submitDraw says so);
 //   8. end-of-frame waits resume; pending Destroy calls take effect;
 //   9. pace to Application::targetFrameRate by sleeping (windowed runs only).
 // While the app is paused (minimised, or a script's "pause") a frame runs stage 1 only, plus the
@@ -34,6 +36,10 @@ struct LoopHooks {
   std::vector<std::function<void()>> draw;                     // stage 7, in order added
   std::vector<std::function<void()>> endFrame;                 // after stage 8 (input edge reset)
   std::vector<std::function<bool()>> drawWhilePaused;          // any true: a paused frame still draws
+  std::function<void()> beginDraw;  // stage 7, before the draw hooks
+  // Stage 7, after the draw hooks: sends what they drew, or nothing when it is what the last
+  // frame showed; false skips the present. `force` sends it anyway. Unset: always present.
+  std::function<bool(bool force)> submitDraw;
 };
 
 struct LoopDef {

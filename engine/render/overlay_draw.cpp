@@ -1,3 +1,4 @@
+#include "engine/render/draw_list.h"
 #include "engine/render/overlay_draw.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ void DrawFadeOverlay(SDL_Renderer* r, float progress, Color color) {
   if (c.a == 0) return;
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRect(r, nullptr);
+  DrawList::FillRect(r, nullptr);
 }
 
 float IrisRadiusPixels(float progress, Vector2 vc, int w, int h) {

@@ -1,3 +1,4 @@
+#include "engine/render/draw_list.h"
 #include "engine/render/particle_system.h"
 
 #include <algorithm>
@@ -225,7 +226,7 @@ void ParticleSystem::Draw(const DrawContext& ctx) {
       SDL_SetTextureColorMod(st, sc.r, sc.g, sc.b);
       SDL_SetTextureAlphaMod(st, sc.a);
       SDL_FRect dst{center.x - hp, center.y - hp, 2 * hp, 2 * hp};
-      SDL_RenderCopyF(ctx.renderer, st, nullptr, &dst);
+      DrawList::Copy(ctx.renderer, st, nullptr, &dst);
       continue;
     }
     // Turned particles go into one triangle batch drawn after the copies.

@@ -1,3 +1,4 @@
+#include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 
 #include "engine/core/game_object.h"
@@ -62,6 +63,7 @@ void Renderer::Install() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  DrawList::Install();
   Loop::hooks().draw.push_back(DrawFrame);
 }
 
@@ -101,7 +103,7 @@ void Renderer::DrawFrame() {
   Camera* cam = Camera::main();
   SDL_Color bg = ToSdlColor(cam ? cam->backgroundColor : Color::black());
   SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(r);
+  DrawList::Clear(r);
   if (cam) DrawWorld(r, *cam);
   ScreenLayers::DrawAll(r);
 }
@@ -120,7 +122,7 @@ void Renderer::DrawTriangles(SDL_Renderer* r, const Texture* texture, const SDL_
   } else {
     SDL_SetRenderDrawBlendMode(r, blend);
   }
-  SDL_RenderGeometry(r, tex, vertices, vertexCount, indices, indexCount);
+  DrawList::Geometry(r, tex, vertices, vertexCount, indices, indexCount);
   if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 

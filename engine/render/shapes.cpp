@@ -1,3 +1,4 @@
+#include "engine/render/draw_list.h"
 #include "engine/render/shapes.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void FillRoundedRect(SDL_Renderer* r, SDL_FRect rect, float radius, SDL_Color to
       v[n++] = {{x, y}, colourAt(y), {0, 0}};
     }
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(r, nullptr, v.data(), kVertices, idx.data(), static_cast<int>(idx.size()));
+  DrawList::Geometry(r, nullptr, v.data(), kVertices, idx.data(), static_cast<int>(idx.size()));
 }
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include "engine/render/draw_list.h"
 #include "engine/render/sprite_renderer.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ void SpriteRenderer::Draw(const DrawContext& ctx) {
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
   double angle = -t.rotationZ();  // world angles turn counter-clockwise, SDL's clockwise
-  SDL_RenderCopyExF(ctx.renderer, tex, &src, &dst, angle, &center, static_cast<SDL_RendererFlip>(flip));
+  DrawList::CopyEx(ctx.renderer, tex, &src, &dst, angle, &center, static_cast<SDL_RendererFlip>(flip));
 }
 
 }  // namespace engine

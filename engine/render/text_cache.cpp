@@ -1,3 +1,4 @@
+#include "engine/render/draw_list.h"
 #include "engine/render/text_cache.h"
 
 #include <SDL.h>
@@ -124,6 +125,7 @@ std::shared_ptr<RenderedText> Render(SDL_Renderer* r, const TextRequest& q) {
   if (!surf) return nullptr;
   auto out = std::make_shared<RenderedText>();
   out->texture = SDL_CreateTextureFromSurface(r, surf);
+  DrawList::TextureChanged(out->texture);
   out->width = surf->w;
   out->height = surf->h;
   SDL_FreeSurface(surf);
@@ -139,8 +141,10 @@ std::shared_ptr<RenderedText> Render(SDL_Renderer* r, const TextRequest& q) {
 
 RenderedText::~RenderedText() {
   // A renderer destroys its textures with it: free ours only while the one it was made with lives.
-  if (texture && renderer && renderer == Window::renderer() && rendererGeneration == Window::rendererGeneration())
+  if (texture && renderer && renderer == Window::renderer() && rendererGeneration == Window::rendererGeneration()) {
+    DrawList::TextureChanged(texture);
     SDL_DestroyTexture(texture);
+  }
 }
 
 bool RenderedText::IsFor(SDL_Renderer* r) const {

@@ -1,10 +1,12 @@
 // Textures and sprites. Textures load once from assets/ (PNG) and stay cached by path until
-// Resources::UnloadUnusedAssets frees the unused ones. A Sprite is a region of a texture with a
+// Resources::UnloadUnusedAssets frees the unused ones. A PNG's size is read from its header at
+// Load; its pixels are decoded on a thread of their own and waited for on first draw. A Sprite is a region of a texture with a
 // pivot and a pixels-per-unit scale. Handles are shared pointers: a sprite keeps its texture.
 //   auto sprite = Sprite::Load("sprites/planet_1.png");          // whole texture, pivot centre
 //   auto white = Texture::White();                                // the 1x1 white texture
 #pragma once
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -37,14 +39,23 @@ class Texture {
   static int CachedCount();
 
  private:
+  // What the decoding thread hands over: the pixels, or why there are none.
+  struct Decoded {
+    SDL_Surface* surface = nullptr;
+    std::string error;
+  };
   Texture() = default;
   static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string path);
+  // Takes the pixels from the decoding thread once (waiting for it); a file that fails to decode
+  // is logged and draws as nothing.
+  void FinishDecoding() const;
+  mutable std::future<Decoded> pending_;
   // tex_ was made by the window's renderer that lives now (not one that closed at that address).
   bool OwnedByLiveRenderer() const;
   mutable SDL_Texture* tex_ = nullptr;
   mutable SDL_Renderer* owner_ = nullptr;  // renderer tex_ belongs to
   mutable uint64_t ownerGeneration_ = 0;   // Window::rendererGeneration() when tex_ was made
-  SDL_Surface* surface_ = nullptr;         // pixels kept to upload again for a new renderer
+  mutable SDL_Surface* surface_ = nullptr;  // pixels kept to upload again for a new renderer
   int width_ = 0, height_ = 0;
   std::string path_;
 };

@@ -1,3 +1,4 @@
+#include "engine/render/draw_list.h"
 #include "engine/ui/graphic.h"
 
 #include <SDL.h>
@@ -67,7 +68,7 @@ bool Graphic::DrawAxisAligned(const UiDrawContext& ctx, SDL_Texture* tex, const 
     SDL_GetRenderDrawColor(ctx.renderer, &r, &g, &b, &a);
     SDL_SetRenderDrawBlendMode(ctx.renderer, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(ctx.renderer, col.r, col.g, col.b, col.a);
-    SDL_RenderFillRectF(ctx.renderer, &dst);
+    DrawList::FillRectF(ctx.renderer, &dst);
     SDL_SetRenderDrawBlendMode(ctx.renderer, mode);
     SDL_SetRenderDrawColor(ctx.renderer, r, g, b, a);
     return true;
@@ -77,7 +78,7 @@ bool Graphic::DrawAxisAligned(const UiDrawContext& ctx, SDL_Texture* tex, const 
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(tex, col.a);
-  SDL_RenderCopyF(ctx.renderer, tex, src, &dst);
+  DrawList::Copy(ctx.renderer, tex, src, &dst);
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
   return true;
@@ -114,7 +115,7 @@ void Graphic::DrawFan(const UiDrawContext& ctx, SDL_Texture* tex, const Rect& uv
     idx[n++] = i + 1;
   }
   if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(ctx.renderer, tex, v, count, idx, n);
+  DrawList::Geometry(ctx.renderer, tex, v, count, idx, n);
 }
 
 }  // namespace engine

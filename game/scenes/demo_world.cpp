@@ -268,7 +268,7 @@ void BuildDemoWorld() {
   director->shot = BurstParticles("Shot burst", "sprites/particle_spark.png", 24, 2.2f, 0.2f, Color::FromBytes(255, 200, 120));
   director->cat = &cat->transform();
   auto* sound = GameObject::Create("shootSound")->AddComponent<AudioSource>();
-  sound->set_clip(AudioClip::Load("audio/shoot.wav"));
+  sound->set_clip(AudioClip::Load("audio/shoot.ogg"));
   sound->set_volume(0.5f);
   director->shootSound = sound;
 }

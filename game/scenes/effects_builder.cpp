@@ -105,11 +105,11 @@ BackgroundParticles* BuildBackgroundParticles() {
 SoundManager* BuildSoundManager(Camera* camera) {
   auto* sounds = GameObject::Create("SoundManager")->AddComponent<SoundManager>();
   sounds->cam = camera;
-  sounds->hit_sound_audioclip = AudioClip::Load("audio/hit.wav");
-  sounds->point_sound_audioclip = AudioClip::Load("audio/point.wav");
-  sounds->shoot_sound_audioclip = AudioClip::Load("audio/shoot.wav");
-  sounds->arrive_sound_audioclip = AudioClip::Load("audio/arrive.wav");
-  sounds->explosion_sound_audioclip = AudioClip::Load("audio/explosion.wav");
+  sounds->hit_sound_audioclip = AudioClip::Load("audio/hit.ogg");
+  sounds->point_sound_audioclip = AudioClip::Load("audio/point.ogg");
+  sounds->shoot_sound_audioclip = AudioClip::Load("audio/shoot.ogg");
+  sounds->arrive_sound_audioclip = AudioClip::Load("audio/arrive.ogg");
+  sounds->explosion_sound_audioclip = AudioClip::Load("audio/explosion.ogg");
   return sounds;
 }
 

@@ -8,8 +8,8 @@
 namespace game {
 
 namespace {
-constexpr const char* kMenuClip = "audio/music_menu.wav";
-constexpr const char* kGameClip = "audio/music_game.wav";
+constexpr const char* kMenuClip = "audio/music_menu.ogg";
+constexpr const char* kGameClip = "audio/music_game.ogg";
 }  // namespace
 
 void RegisterMusicTemplate() {

@@ -1,5 +1,5 @@
 // The "MusicManager" object template: the music player with its two looping clips
-// (audio/music_menu.wav, audio/music_game.wav). Registered before the player is built after
+// (audio/music_menu.ogg, audio/music_game.ogg). Registered before the player is built after
 // the first scene loads.
 #pragma once
 

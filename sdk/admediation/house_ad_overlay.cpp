@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/render/draw_list.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
@@ -84,7 +85,7 @@ void DrawText(SDL_Renderer* r, const std::string& text, float px, bool bold, SDL
   SDL_SetTextureAlphaMod(t->texture, c.a);
   SDL_FRect dst{std::round(cx - t->width / 2.0f), std::round(cy - t->height / 2.0f), static_cast<float>(t->width),
                 static_cast<float>(t->height)};
-  SDL_RenderCopyF(r, t->texture, nullptr, &dst);
+  engine::DrawList::Copy(r, t->texture, nullptr, &dst);
   SDL_SetTextureColorMod(t->texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(t->texture, 255);
 }
@@ -100,7 +101,7 @@ void DrawImage(SDL_Renderer* r, const char* asset, SDL_FRect box) {
   SDL_FRect dst{box.x + (box.w - tex->width() * k) / 2, box.y + (box.h - tex->height() * k) / 2, tex->width() * k,
                 tex->height() * k};
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_RenderCopyF(r, t, nullptr, &dst);
+  engine::DrawList::Copy(r, t, nullptr, &dst);
 }
 
 bool Inside(SDL_FRect rc, float x, float y) { return x >= rc.x && x < rc.x + rc.w && y >= rc.y && y < rc.y + rc.h; }
@@ -125,7 +126,7 @@ void DrawFullScreen(SDL_Renderer* r, const Showing& ad, int w, int h) {
   const float k = Scale(w, h);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r, kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
-  SDL_RenderFillRect(r, nullptr);
+  engine::DrawList::FillRect(r, nullptr);
   SDL_FRect card = HouseAdOverlay::CardRect(w, h);
   engine::FillRoundedRect(r, card, kCardRadius * k, kCardTop, kCardBottom);
   DrawBadge(r, card.x + kBadgeMargin * k, card.y + kBadgeMargin * k, k);

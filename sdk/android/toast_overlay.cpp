@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 
+#include "engine/render/draw_list.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
 #include "engine/core/time.h"
@@ -158,7 +159,7 @@ void ToastOverlay::Draw(SDL_Renderer* r) {
   if (text) {
     SDL_SetTextureAlphaMod(text->texture, static_cast<Uint8>(std::lround(255 * alpha)));
     SDL_FRect dst{std::round(pill.x + kPadX * scale), std::round(pill.y + kPadY * scale), tw, th};
-    SDL_RenderCopyF(r, text->texture, nullptr, &dst);
+    engine::DrawList::Copy(r, text->texture, nullptr, &dst);
     SDL_SetTextureAlphaMod(text->texture, 255);
   }
 }

@@ -15,6 +15,7 @@
 #include "engine/core/startup.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
+#include "engine/render/draw_list.h"
 #include "engine/platform/app_info.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/preference_store.h"
@@ -82,6 +83,7 @@ void ResetAllForTests() {
   sdk::android::ToastOverlay::Clear();
   engine::Loop::Configure({});
   engine::Loop::ResetForTests();
+  engine::DrawList::Reset();
   engine::HttpClient::Shutdown();
   engine::SceneManager::Reset();
   engine::Resources::Clear();

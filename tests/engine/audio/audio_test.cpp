@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/assets.h"
@@ -130,5 +133,41 @@ TEST_F(AudioTest, WavFilesLoadAsSixteenBitAndUnreadableOnesAreNull) {
   EXPECT_EQ(AudioClip::Load("audio/broken.wav"), nullptr);
   EXPECT_EQ(AudioClip::Load("audio/missing.wav"), nullptr);
   EXPECT_TRUE(cap.ContainsFragment("Could not load the sound audio/broken.wav"));
+  Assets::SetDir(previous);
+}
+
+TEST_F(AudioTest, OggVorbisFilesDecodeWholeAndDamagedOnesAreNull) {
+  // The shipped coin sound: mono 44.1 kHz, 0.45 s, and not silent.
+  auto clip = AudioClip::Load("audio/point.ogg");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->channels(), 1);
+  EXPECT_EQ(clip->frequency(), 44100);
+  EXPECT_EQ(clip->samples(), 19845) << "every sample of the encoded sound, no padding";
+  int peak = 0;
+  for (int16_t v : clip->pcm()) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  EXPECT_GT(peak, 20000);
+
+  TempDir scratch("ogg");
+  std::filesystem::path dir = scratch.path();
+  std::filesystem::create_directories(dir / "audio");
+  std::ofstream(dir / "audio" / "broken.ogg") << "OggS but not really";
+  // The same stream cut inside its headers (nothing to play), and inside its last page (the
+  // pages before it still play).
+  std::ifstream in(Assets::Path("audio/point.ogg"), std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 9000u);
+  std::ofstream(dir / "audio" / "cut_headers.ogg", std::ios::binary).write(bytes.data(), 4000);
+  std::ofstream(dir / "audio" / "cut_tail.ogg", std::ios::binary).write(bytes.data(), 8900);
+  std::string previous = Assets::Dir();
+  Assets::SetDir(dir.string());
+  LogCapture cap;
+  EXPECT_EQ(AudioClip::Load("audio/broken.ogg"), nullptr);
+  EXPECT_EQ(AudioClip::Load("audio/missing.ogg"), nullptr);
+  EXPECT_TRUE(cap.ContainsFragment("Could not load the sound audio/broken.ogg"));
+  EXPECT_EQ(AudioClip::Load("audio/cut_headers.ogg"), nullptr);
+  auto cut = AudioClip::Load("audio/cut_tail.ogg");
+  ASSERT_NE(cut, nullptr);
+  EXPECT_GT(cut->samples(), 0);
+  EXPECT_LT(cut->samples(), 19845) << "a cut stream keeps the whole pages it holds";
   Assets::SetDir(previous);
 }

@@ -1,0 +1,326 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/loop.h"
+#include "engine/core/window.h"
+
+namespace engine {
+namespace {
+
+enum class Kind : uint8_t { Clear, Fill, FillF, Copy, CopyEx, Geometry };
+
+// One recorded call with everything it draws with.
+struct Command {
+  Kind kind = Kind::Clear;
+  SDL_Texture* tex = nullptr;
+  std::array<Uint8, 4> colour{};  // draw colour, or the texture's colour and alpha modulation
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  bool hasSrc = false, hasDst = false, hasCenter = false;
+  std::array<int, 4> src{};    // SDL_Rect, or FillRect's integer rect
+  std::array<float, 4> dst{};  // SDL_FRect, as compared (see Copy)
+  std::array<float, 4> exactDst{};  // SDL_FRect, as sent
+  std::array<float, 2> center{};
+  double angle = 0;
+  int flip = 0;
+  int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+  bool operator==(const Command& o) const {
+    return kind == o.kind && tex == o.tex && colour == o.colour && blend == o.blend && hasSrc == o.hasSrc &&
+           hasDst == o.hasDst && hasCenter == o.hasCenter && src == o.src && dst == o.dst && center == o.center &&
+           angle == o.angle && flip == o.flip && firstVertex == o.firstVertex && vertexCount == o.vertexCount &&
+           firstIndex == o.firstIndex && indexCount == o.indexCount;
+  }
+};
+
+struct Frame {
+  SDL_Renderer* renderer = nullptr;
+  uint64_t generation = 0;  // of the window's renderer: a new one may reuse the old address
+  int width = 0, height = 0;
+  std::vector<Command> commands;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+
+  void Clear() {
+    commands.clear();
+    vertices.clear();
+    indices.clear();
+  }
+};
+
+struct State {
+  Frame recording, sent;
+  size_t replayed = 0;     // commands of `recording` already sent (a texture freed mid-frame)
+  bool mustDraw = false;   // something forces this frame to be sent
+  bool active = false;     // inside the loop's draw stage; outside it calls go straight to SDL
+  std::vector<SDL_Texture*> changed;  // textures made, changed or freed since the last Submit
+  long long drawn = 0, skipped = 0;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+bool SameVertices(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SDL_Vertex)) == 0);
+}
+
+Command& Record(SDL_Renderer* r, Kind kind) {
+  auto& f = S().recording;
+  if (f.renderer != r) {
+    // A frame drawn to another renderer than the last one is new everywhere.
+    if (f.renderer && S().active) S().mustDraw = true;
+    f.renderer = r;
+  }
+  f.commands.emplace_back();
+  f.commands.back().kind = kind;
+  return f.commands.back();
+}
+
+void RecordDrawState(SDL_Renderer* r, Command& c) {
+  SDL_GetRenderDrawColor(r, &c.colour[0], &c.colour[1], &c.colour[2], &c.colour[3]);
+  SDL_GetRenderDrawBlendMode(r, &c.blend);
+}
+
+void RecordTextureState(SDL_Texture* tex, Command& c) {
+  c.tex = tex;
+  if (!tex) return;
+  SDL_GetTextureColorMod(tex, &c.colour[0], &c.colour[1], &c.colour[2]);
+  SDL_GetTextureAlphaMod(tex, &c.colour[3]);
+  SDL_GetTextureBlendMode(tex, &c.blend);
+}
+
+// The modulation and blend mode of a texture, to put back after sending.
+struct TextureState {
+  SDL_Texture* tex;
+  Uint8 r, g, b, a;
+  SDL_BlendMode blend;
+};
+
+// Sends commands [from, end) of the recording to SDL, leaving the renderer's and the textures'
+// state as the callers last set it.
+void Send(size_t from) {
+  auto& f = S().recording;
+  SDL_Renderer* r = f.renderer;
+  if (!r || from >= f.commands.size()) return;
+  Uint8 dr, dg, db, da;
+  SDL_BlendMode dblend;
+  SDL_GetRenderDrawColor(r, &dr, &dg, &db, &da);
+  SDL_GetRenderDrawBlendMode(r, &dblend);
+  std::vector<TextureState> kept;
+  for (size_t i = from; i < f.commands.size(); ++i) {
+    SDL_Texture* t = f.commands[i].tex;
+    if (!t || std::any_of(kept.begin(), kept.end(), [t](const TextureState& k) { return k.tex == t; })) continue;
+    TextureState k{t, 255, 255, 255, 255, SDL_BLENDMODE_BLEND};
+    SDL_GetTextureColorMod(t, &k.r, &k.g, &k.b);
+    SDL_GetTextureAlphaMod(t, &k.a);
+    SDL_GetTextureBlendMode(t, &k.blend);
+    kept.push_back(k);
+  }
+  for (size_t i = from; i < f.commands.size(); ++i) {
+    const Command& c = f.commands[i];
+    if (c.tex) {
+      SDL_SetTextureColorMod(c.tex, c.colour[0], c.colour[1], c.colour[2]);
+      SDL_SetTextureAlphaMod(c.tex, c.colour[3]);
+      SDL_SetTextureBlendMode(c.tex, c.blend);
+    } else {
+      SDL_SetRenderDrawColor(r, c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
+      SDL_SetRenderDrawBlendMode(r, c.blend);
+    }
+    SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
+    SDL_FRect dst{c.exactDst[0], c.exactDst[1], c.exactDst[2], c.exactDst[3]};
+    SDL_FPoint center{c.center[0], c.center[1]};
+    switch (c.kind) {
+      case Kind::Clear: SDL_RenderClear(r); break;
+      case Kind::Fill: SDL_RenderFillRect(r, c.hasSrc ? &src : nullptr); break;
+      case Kind::FillF: SDL_RenderFillRectF(r, c.hasDst ? &dst : nullptr); break;
+      case Kind::Copy: SDL_RenderCopyF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr); break;
+      case Kind::CopyEx:
+        SDL_RenderCopyExF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr, c.angle,
+                          c.hasCenter ? &center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
+        break;
+      case Kind::Geometry:
+        SDL_RenderGeometry(r, c.tex, f.vertices.data() + c.firstVertex, c.vertexCount,
+                           c.indexCount ? f.indices.data() + c.firstIndex : nullptr, c.indexCount);
+        break;
+    }
+  }
+  for (const TextureState& k : kept) {
+    SDL_SetTextureColorMod(k.tex, k.r, k.g, k.b);
+    SDL_SetTextureAlphaMod(k.tex, k.a);
+    SDL_SetTextureBlendMode(k.tex, k.blend);
+  }
+  SDL_SetRenderDrawColor(r, dr, dg, db, da);
+  SDL_SetRenderDrawBlendMode(r, dblend);
+}
+
+// Outside the draw stage a call is sent at once (tests and tools that draw by hand).
+void Emit() {
+  auto& s = S();
+  if (s.active) return;
+  Send(0);
+  s.recording.Clear();
+}
+
+}  // namespace
+
+void DrawList::Install() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  Loop::hooks().beginDraw = Begin;
+  Loop::hooks().submitDraw = [](bool force) { return Submit(Window::renderer(), force); };
+}
+
+void DrawList::Begin() {
+  auto& s = S();
+  s.recording.Clear();
+  s.replayed = 0;
+  s.active = true;
+}
+
+void DrawList::Clear(SDL_Renderer* r) {
+  if (!r) return;
+  RecordDrawState(r, Record(r, Kind::Clear));
+  Emit();
+}
+
+void DrawList::FillRect(SDL_Renderer* r, const SDL_Rect* rect) {
+  if (!r) return;
+  Command& c = Record(r, Kind::Fill);
+  RecordDrawState(r, c);
+  if ((c.hasSrc = rect != nullptr)) c.src = {rect->x, rect->y, rect->w, rect->h};
+  Emit();
+}
+
+void DrawList::FillRectF(SDL_Renderer* r, const SDL_FRect* rect) {
+  if (!r) return;
+  Command& c = Record(r, Kind::FillF);
+  RecordDrawState(r, c);
+  if ((c.hasDst = rect != nullptr)) c.dst = c.exactDst = {rect->x, rect->y, rect->w, rect->h};
+  Emit();
+}
+
+void DrawList::Copy(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst) {
+  if (!r || !tex) return;
+  Command& c = Record(r, Kind::Copy);
+  RecordTextureState(tex, c);
+  if ((c.hasSrc = src != nullptr)) c.src = {src->x, src->y, src->w, src->h};
+  if ((c.hasDst = dst != nullptr)) {
+    c.exactDst = {dst->x, dst->y, dst->w, dst->h};
+    // The software renderer places a plain copy at whole pixels, cutting the fractions off
+    // (after the viewport offset, at a scale of 1): a copy that moved by less than that draws
+    // the same pixels, so it is compared as the renderer will draw it. A pulsing control
+    // changes its pixels on only some frames.
+    float sx = 1, sy = 1;
+    SDL_Rect vp{0, 0, 0, 0};
+    SDL_RenderGetScale(r, &sx, &sy);
+    SDL_RenderGetViewport(r, &vp);
+    if (sx == 1 && sy == 1)
+      c.dst = {static_cast<float>(static_cast<int>(static_cast<float>(vp.x) + dst->x)),
+               static_cast<float>(static_cast<int>(static_cast<float>(vp.y) + dst->y)),
+               static_cast<float>(static_cast<int>(dst->w)), static_cast<float>(static_cast<int>(dst->h))};
+    else
+      c.dst = c.exactDst;
+  }
+  Emit();
+}
+
+void DrawList::CopyEx(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst, double angle,
+                      const SDL_FPoint* center, SDL_RendererFlip flip) {
+  if (!r || !tex) return;
+  Command& c = Record(r, Kind::CopyEx);
+  RecordTextureState(tex, c);
+  if ((c.hasSrc = src != nullptr)) c.src = {src->x, src->y, src->w, src->h};
+  if ((c.hasDst = dst != nullptr)) c.dst = c.exactDst = {dst->x, dst->y, dst->w, dst->h};
+  if ((c.hasCenter = center != nullptr)) c.center = {center->x, center->y};
+  c.angle = angle;
+  c.flip = flip;
+  Emit();
+}
+
+void DrawList::Geometry(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount,
+                        const int* indices, int indexCount) {
+  if (!r || !vertices || vertexCount <= 0) return;
+  auto& f = S().recording;
+  Command& c = Record(r, Kind::Geometry);
+  if (tex) RecordTextureState(tex, c);
+  else RecordDrawState(r, c);
+  c.firstVertex = static_cast<int>(f.vertices.size());
+  c.vertexCount = vertexCount;
+  f.vertices.insert(f.vertices.end(), vertices, vertices + vertexCount);
+  c.firstIndex = static_cast<int>(f.indices.size());
+  c.indexCount = indices ? std::max(indexCount, 0) : 0;
+  if (c.indexCount) f.indices.insert(f.indices.end(), indices, indices + c.indexCount);
+  Emit();
+}
+
+void DrawList::TextureChanged(SDL_Texture* tex) {
+  auto& s = S();
+  if (!tex) return;
+  s.changed.push_back(tex);
+  // A texture freed after it was recorded this frame: what came before it is sent now, while the
+  // texture still lives (as SDL itself flushes its queue), and the frame is sent whole.
+  auto& f = s.recording;
+  for (size_t i = s.replayed; s.active && i < f.commands.size(); ++i)
+    if (f.commands[i].tex == tex) {
+      Send(s.replayed);
+      s.replayed = f.commands.size();
+      s.mustDraw = true;
+      break;
+    }
+}
+
+bool DrawList::Submit(SDL_Renderer* r, bool force) {
+  auto& s = S();
+  Frame& f = s.recording;
+  if (f.renderer && f.renderer != r) s.mustDraw = true;
+  f.renderer = r;
+  f.generation = r == Window::renderer() ? Window::rendererGeneration() : 0;
+  if (r) SDL_GetRendererOutputSize(r, &f.width, &f.height);
+  bool draw = force || s.mustDraw || !r || f.renderer != s.sent.renderer || f.generation != s.sent.generation ||
+              f.width != s.sent.width ||
+              f.height != s.sent.height || f.commands != s.sent.commands || f.indices != s.sent.indices ||
+              !SameVertices(f.vertices, s.sent.vertices);
+  if (!draw && !s.changed.empty()) {
+    for (const Command& c : f.commands)
+      if (c.tex && std::find(s.changed.begin(), s.changed.end(), c.tex) != s.changed.end()) {
+        draw = true;
+        break;
+      }
+  }
+  if (draw) {
+    Send(s.replayed);
+    ++s.drawn;
+  } else {
+    ++s.skipped;
+  }
+  std::swap(s.sent, f);
+  f.Clear();
+  f.renderer = r;
+  s.replayed = 0;
+  s.mustDraw = false;
+  s.active = false;
+  s.changed.clear();
+  return draw;
+}
+
+void DrawList::Reset() {
+  auto& s = S();
+  s.recording = Frame{};
+  s.sent = Frame{};
+  s.replayed = 0;
+  s.mustDraw = false;
+  s.active = false;
+  s.changed.clear();
+  s.drawn = s.skipped = 0;
+}
+
+long long DrawList::drawnFrames() { return S().drawn; }
+long long DrawList::skippedFrames() { return S().skipped; }
+
+}  // namespace engine

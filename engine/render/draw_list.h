@@ -1,0 +1,47 @@
+// DrawList: every draw call of a frame goes through here instead of straight to SDL. The calls
+// are recorded with the state they draw with (texture modulation and blend mode, draw colour);
+// at the end of the draw stage Submit compares the frame with the last one sent and sends it to
+// SDL only when something differs, so a screen where nothing moves costs no drawing and no
+// present. A texture made, changed or freed since the last frame counts as a difference wherever
+// it is drawn (a new texture may reuse a freed one's address).
+//   DrawList::Copy(r, tex, nullptr, &dst);         // drawn at Submit, with tex's mods as they are now
+//   if (DrawList::Submit(r, forced)) SDL_RenderPresent(r);
+#pragma once
+#include <SDL.h>
+
+namespace engine {
+
+class DrawList {
+ public:
+  // Puts the loop's draw hooks in place (Begin before the draw stage's hooks, Submit after them).
+  static void Install();
+  // Starts recording a frame; until Submit every call is recorded. Outside, calls draw at once.
+  static void Begin();
+  // SDL_RenderClear with the renderer's current draw colour.
+  static void Clear(SDL_Renderer* r);
+  // SDL_RenderFillRect(F) with the renderer's current draw colour and blend mode (null: all).
+  static void FillRect(SDL_Renderer* r, const SDL_Rect* rect);
+  static void FillRectF(SDL_Renderer* r, const SDL_FRect* rect);
+  // SDL_RenderCopyF with the texture's current colour and alpha modulation and blend mode.
+  static void Copy(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst);
+  // SDL_RenderCopyExF, likewise.
+  static void CopyEx(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst, double angle,
+                     const SDL_FPoint* center, SDL_RendererFlip flip);
+  // SDL_RenderGeometry (the texture's blend mode, or the renderer's without a texture).
+  static void Geometry(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount);
+
+  // Sends the recorded frame to `r` when it differs from the last one sent, or always when
+  // `force` (an event, a screenshot); false when nothing was drawn (skip the present). The
+  // record starts afresh either way.
+  static bool Submit(SDL_Renderer* r, bool force);
+  // Says a texture was made, changed or is about to be freed.
+  static void TextureChanged(SDL_Texture* tex);
+  // Forgets the recorded and the last sent frame, and the counts (tests).
+  static void Reset();
+  // Frames Submit drew and frames it skipped since the start or the last Reset (tests, benchmarks).
+  static long long drawnFrames();
+  static long long skippedFrames();
+};
+
+}  // namespace engine
