@@ -1,8 +1,15 @@
 #include "engine/fracture/sprite_fracture.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <string>
 
+#include "engine/core/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/physics/circle_collider2d.h"
@@ -31,6 +38,53 @@ Vector2 RimPoint(float angle, float x0, float x1, float y0, float y1) {
   return {dx * t, dy * t};
 }
 
+// A pixel at least this opaque (0..255) belongs to the body of the art, not to its soft glow.
+constexpr int kOpaqueAlpha = 200;
+// Longest stretch of a piece's outer arc between two of its vertices (radians).
+constexpr float kArcStep = 0.2f;
+
+// The solid disc of a sprite's art, in texture pixels: the centre of its opaque pixels and the
+// radius of a disc of their area.
+struct OpaqueDisc {
+  float cx, cy, radius;
+};
+
+// The solid disc inside `rect` of the texture file, worked out once per file and region. None
+// when the file cannot be read (a texture made in code) or the region has no opaque pixel.
+std::optional<OpaqueDisc> FindOpaqueDisc(const std::string& path, const Rect& rect) {
+  static std::map<std::string, std::optional<OpaqueDisc>> cache;
+  if (path.empty()) return std::nullopt;
+  std::string key = path + "#" + std::to_string(rect.x) + "," + std::to_string(rect.y) + "," +
+                    std::to_string(rect.width) + "," + std::to_string(rect.height);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::optional<OpaqueDisc> disc;
+  SDL_Surface* loaded = IMG_Load(Assets::Path(path).c_str());
+  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (rgba && SDL_LockSurface(rgba) == 0) {
+    int x0 = std::max(0, static_cast<int>(rect.x)), y0 = std::max(0, static_cast<int>(rect.y));
+    int x1 = std::min(rgba->w, static_cast<int>(rect.x + rect.width));
+    int y1 = std::min(rgba->h, static_cast<int>(rect.y + rect.height));
+    double count = 0, sx = 0, sy = 0;
+    for (int y = y0; y < y1; ++y) {
+      const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+      for (int x = x0; x < x1; ++x) {
+        if (row[4 * x + 3] < kOpaqueAlpha) continue;  // bytes R, G, B, A
+        count += 1;
+        sx += x + 0.5;
+        sy += y + 0.5;
+      }
+    }
+    SDL_UnlockSurface(rgba);
+    if (count > 0)
+      disc = OpaqueDisc{static_cast<float>(sx / count), static_cast<float>(sy / count),
+                        static_cast<float>(std::sqrt(count / kPi))};
+  }
+  if (rgba) SDL_FreeSurface(rgba);
+  cache.emplace(std::move(key), disc);
+  return disc;
+}
+
 float Angle(Vector2 p) {
   float a = std::atan2(p.y, p.x);
   return a < 0 ? a + 2 * kPi : a;
@@ -57,6 +111,17 @@ bool SpriteFracture::TryFracture() {
     return Vector2{u, v};
   };
 
+  // Art with a soft glow breaks along its solid disc only: the glow goes with the hidden
+  // sprite, so the pieces read as bits of the body rather than dark wedges with glowing corners.
+  // Art without one (or unreadable) breaks across its whole rectangle.
+  Vector2 discCentre{};
+  float discRadius = 0;
+  if (auto disc = FindOpaqueDisc(sprite.texture->path(), sprite.rect)) {
+    float unitsPerPixelX = size.x / sprite.rect.width, unitsPerPixelY = size.y / sprite.rect.height;
+    discCentre = {x0 + (disc->cx - sprite.rect.x) * unitsPerPixelX, y1 - (disc->cy - sprite.rect.y) * unitsPerPixelY};
+    discRadius = disc->radius * std::min(unitsPerPixelX, unitsPerPixelY);
+  }
+
   int n = std::max(kMinPieces, maxPieces);
   float step = 2 * kPi / static_cast<float>(n);
   float start = Random::Range(0.0f, 2 * kPi);
@@ -73,24 +138,36 @@ bool SpriteFracture::TryFracture() {
   pieces_.push_back(&gameObject());
   for (int i = 0; i < n; ++i) {
     float a0 = cuts[i], a1 = (i + 1 < n) ? cuts[i + 1] : cuts[0] + 2 * kPi;
-    // The wedge: the centre, the rim at a0, every corner between, the rim at a1 (convex).
-    std::vector<Vector2> poly{{0, 0}, RimPoint(a0, x0, x1, y0, y1)};
-    std::vector<std::pair<float, Vector2>> between;
-    for (const Vector2& c : corners) {
-      float ca = Angle(c);
-      while (ca < a0) ca += 2 * kPi;
-      if (ca < a1) between.push_back({ca, c});
+    std::vector<Vector2> poly;
+    if (discRadius > 0) {
+      // A slice of the disc: its centre, then the arc from a0 to a1 (convex).
+      int arcSteps = std::max(1, static_cast<int>(std::ceil((a1 - a0) / kArcStep)));
+      poly.push_back(discCentre);
+      for (int k = 0; k <= arcSteps; ++k) {
+        float a = a0 + (a1 - a0) * static_cast<float>(k) / static_cast<float>(arcSteps);
+        poly.push_back(discCentre + Vector2{std::cos(a), std::sin(a)} * discRadius);
+      }
+    } else {
+      // A wedge of the rectangle: the pivot, the rim at a0, every corner between, the rim at a1.
+      poly = {{0, 0}, RimPoint(a0, x0, x1, y0, y1)};
+      std::vector<std::pair<float, Vector2>> between;
+      for (const Vector2& c : corners) {
+        float ca = Angle(c);
+        while (ca < a0) ca += 2 * kPi;
+        if (ca < a1) between.push_back({ca, c});
+      }
+      std::sort(between.begin(), between.end(), [](auto& l, auto& r) { return l.first < r.first; });
+      for (auto& b : between) poly.push_back(b.second);
+      poly.push_back(RimPoint(a1, x0, x1, y0, y1));
     }
-    std::sort(between.begin(), between.end(), [](auto& l, auto& r) { return l.first < r.first; });
-    for (auto& b : between) poly.push_back(b.second);
-    poly.push_back(RimPoint(a1, x0, x1, y0, y1));
 
     // Centroid and area of the fan.
     Vector2 centroid{};
     float area = 0;
     for (size_t k = 1; k + 1 < poly.size(); ++k) {
-      float tri = 0.5f * std::fabs((poly[k].x) * (poly[k + 1].y) - (poly[k].y) * (poly[k + 1].x));
-      centroid += (poly[k] + poly[k + 1]) * (tri / 3.0f);
+      Vector2 p = poly[k] - poly[0], q = poly[k + 1] - poly[0];
+      float tri = 0.5f * std::fabs(p.x * q.y - p.y * q.x);
+      centroid += (poly[0] + poly[k] + poly[k + 1]) * (tri / 3.0f);
       area += tri;
     }
     if (area <= 1e-8f) continue;

@@ -2,8 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
-#include <set>
 
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
@@ -55,9 +56,36 @@ constexpr Uint8 kPointerMouseButton = SDL_BUTTON_LEFT;
 constexpr double kNavRepeatDelay = 0.4;
 constexpr double kNavRepeatInterval = 0.12;
 
+// A small set of key or button codes in fixed storage, so a press never reaches the heap. Far
+// more codes than fingers and thumbs can hold at once; a press beyond that is dropped.
+class CodeSet {
+ public:
+  static constexpr int kCapacity = 32;
+  // False when the code was there already (or there is no room).
+  bool insert(int code) {
+    if (count(code) || size_ == kCapacity) return false;
+    codes_[size_++] = code;
+    return true;
+  }
+  bool erase(int code) {
+    auto end = codes_.begin() + size_;
+    auto it = std::find(codes_.begin(), end, code);
+    if (it == end) return false;
+    *it = codes_[--size_];
+    return true;
+  }
+  int count(int code) const { return std::find(codes_.begin(), codes_.begin() + size_, code) != codes_.begin() + size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+
+ private:
+  std::array<int, kCapacity> codes_{};
+  int size_ = 0;
+};
+
 // Keys or controller buttons: held now, and pressed or released this frame.
 struct Controls {
-  std::set<int> held, down, up;
+  CodeSet held, down, up;
 };
 
 struct State {
@@ -102,7 +130,7 @@ void Press(Source source, int code, bool isDown) {
   Controls& c = source == Source::Key ? S().keys : S().pad;
   bool changed = false;
   if (isDown) {
-    if (c.held.insert(code).second) {
+    if (c.held.insert(code)) {
       c.down.insert(code);
       StartNav(NavOf(source, code));
       changed = true;
@@ -120,7 +148,7 @@ void Press(Source source, int code, bool isDown) {
 
 // True when one of the axis' controls is in `set` (held, down or up) of its source, with a
 // value of the sign of `sign` (0: any).
-bool AnyBound(std::string_view axis, std::set<int> Controls::*set, float sign = 0) {
+bool AnyBound(std::string_view axis, CodeSet Controls::*set, float sign = 0) {
   for (const Binding& b : kBindings)
     if (b.axis == axis && (sign == 0 || b.value * sign > 0) && (ControlsOf(b.source).*set).count(b.code)) return true;
   return false;

@@ -12,18 +12,14 @@ namespace {
 // should not flood the listeners).
 constexpr int kMaxCompletionsPerUpdate = 8;
 
-struct LocalPose {
-  float x, y, rotation, scaleX, scaleY;
-};
-
-std::vector<LocalPose> SavePose(const Skeleton& s) {
-  std::vector<LocalPose> pose;
-  pose.reserve(s.bones().size());
+template <class Pose>
+void SavePose(const Skeleton& s, std::vector<Pose>& pose) {
+  pose.clear();
   for (auto& b : s.bones()) pose.push_back({b.x, b.y, b.rotation, b.scaleX, b.scaleY});
-  return pose;
 }
 
-void LoadPose(Skeleton& s, const std::vector<LocalPose>& pose) {
+template <class Pose>
+void LoadPose(Skeleton& s, const std::vector<Pose>& pose) {
   for (size_t i = 0; i < pose.size(); ++i) {
     auto& b = s.bones()[i];
     b.x = pose[i].x;
@@ -114,10 +110,26 @@ std::shared_ptr<TrackEntry> AnimationState::NewEntry(int track, std::string_view
     Debug::LogWarning("[Skeleton] no animation named \"" + std::string(name) + "\" in " + data_->source);
     return nullptr;
   }
-  auto e = std::make_shared<TrackEntry>();
+  auto e = SpareEntry();
   e->animation = anim;
   e->trackIndex = track;
   e->loop = loop;
+  return e;
+}
+
+std::shared_ptr<TrackEntry> AnimationState::SpareEntry() {
+  for (auto& p : pool_) {
+    if (p.use_count() != 1) continue;  // still playing, queued, fading out or held by a caller
+    TrackEntry& e = *p;
+    if (e.Complete.GetPersistentEventCount() > 0) e.Complete = EventList<>{};
+    else e.Complete.RemoveAllListeners();  // keeps the list's storage for the next listener
+    EventList<> complete = std::move(e.Complete);
+    e = TrackEntry{};
+    e.Complete = std::move(complete);
+    return p;
+  }
+  auto e = std::make_shared<TrackEntry>();
+  if (pool_.size() < kPooledEntries) pool_.push_back(e);
   return e;
 }
 
@@ -225,14 +237,14 @@ void AnimationState::Apply(Skeleton& skeleton) const {
     }
     // Cross-fade: bones go from the old entry's pose to the new one's; the slots follow the new.
     float alpha = e->mixTime / e->mixDuration;
-    std::vector<LocalPose> below = SavePose(skeleton);
+    SavePose(skeleton, below_);
     ApplyAnimation(*from->animation, from->animationTime(), skeleton, false);
-    std::vector<LocalPose> fromPose = SavePose(skeleton);
-    LoadPose(skeleton, below);
+    SavePose(skeleton, fromPose_);
+    LoadPose(skeleton, below_);
     ApplyAnimation(*e->animation, e->animationTime(), skeleton, true);
-    for (size_t i = 0; i < fromPose.size(); ++i) {
+    for (size_t i = 0; i < fromPose_.size(); ++i) {
       Bone& b = skeleton.bones()[i];
-      const LocalPose& f = fromPose[i];
+      const BonePose& f = fromPose_[i];
       b.x = Lerp(f.x, b.x, alpha);
       b.y = Lerp(f.y, b.y, alpha);
       b.rotation = Lerp(f.rotation, b.rotation, alpha);

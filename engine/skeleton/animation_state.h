@@ -86,12 +86,25 @@ class AnimationState {
   const SkeletonData& data() const { return *data_; }
 
  private:
+  // Local transform of one bone, kept while two animations cross-fade.
+  struct BonePose {
+    float x, y, rotation, scaleX, scaleY;
+  };
+  // Entries the state keeps to hand out again (a blink every few seconds should not reach the
+  // heap); more entries alive at once than this are made fresh and simply dropped.
+  static constexpr size_t kPooledEntries = 16;
+
   std::shared_ptr<TrackEntry> NewEntry(int track, std::string_view name, bool loop);
+  // A pooled entry nobody else holds, as good as new, or a new one.
+  std::shared_ptr<TrackEntry> SpareEntry();
   void Replace(int track, std::shared_ptr<TrackEntry> entry);
   void UpdateTrack(int track, float delta);
 
   std::shared_ptr<const SkeletonData> data_;
   std::vector<std::shared_ptr<TrackEntry>> tracks_;
+  std::vector<std::shared_ptr<TrackEntry>> pool_;
+  // Scratch of Apply's cross-fade, kept so a fade does not allocate every frame.
+  mutable std::vector<BonePose> below_, fromPose_;
 };
 
 }  // namespace engine

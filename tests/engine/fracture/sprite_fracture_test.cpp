@@ -1,5 +1,10 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/core/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/loop.h"
 #include "engine/fracture/sprite_fracture.h"
@@ -89,4 +94,47 @@ TEST_F(FractureTest, WithoutASpriteNothingBreaks) {
   auto* f = GameObject::Create("Empty")->AddComponent<SpriteFracture>();
   EXPECT_FALSE(f->TryFracture());
   EXPECT_TRUE(f->pieces().empty());
+}
+
+TEST_F(FractureTest, ArtWithASoftGlowBreaksAlongItsSolidDiscOnly) {
+  // A 40 x 40 pixel planet: a solid disc of radius 12 pixels inside a faint glow out to 20.
+  TempDir dir("fracture");
+  std::string oldAssets = Assets::Dir();
+  Assets::SetDir(dir.path());
+  SDL_Surface* art = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ABGR8888);
+  ASSERT_NE(art, nullptr);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      float d = std::hypot(x + 0.5f - 20, y + 0.5f - 20);
+      Uint8 alpha = d <= 12 ? 255 : d <= 20 ? 90 : 0;
+      auto* px = static_cast<Uint8*>(art->pixels) + y * art->pitch + 4 * x;
+      px[0] = 200, px[1] = 80, px[2] = 40, px[3] = alpha;
+    }
+  ASSERT_EQ(IMG_SavePNG(art, dir.File("planet.png").c_str()), 0);
+  SDL_FreeSurface(art);
+
+  auto* planet = GameObject::Create("Planet_1 copy");
+  auto* sr = planet->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprite::Load("planet.png", 10);  // 4 x 4 units; the solid disc has radius 1.2
+  ASSERT_NE(sr->sprite, nullptr);
+  auto* f = planet->AddComponent<SpriteFracture>();
+  f->maxPieces = 5;
+  ASSERT_TRUE(f->TryFracture());
+  ASSERT_EQ(f->pieces().size(), 6u);
+
+  float area = 0;
+  for (size_t i = 1; i < f->pieces().size(); ++i) {
+    GameObject* piece = f->pieces()[i].get();
+    auto* mesh = piece->GetComponent<GeometryRenderer>();
+    ASSERT_NE(mesh, nullptr);
+    area += MeshArea(*mesh);
+    Vector2 at{piece->transform().position().x, piece->transform().position().y};
+    for (auto& v : mesh->vertices) {
+      EXPECT_LE((at + v.position).magnitude(), 1.2f + 0.05f) << "piece " << i << " reaches into the glow";
+      // The texture coordinates stay on the solid part of the art, too.
+      EXPECT_LE(std::hypot(v.uv.x - 0.5f, v.uv.y - 0.5f), 12.0f / 40 + 0.015f);
+    }
+  }
+  EXPECT_NEAR(area, kPi * 1.2f * 1.2f, 0.05f * kPi * 1.2f * 1.2f) << "together the pieces make up the disc";
+  Assets::SetDir(oldAssets);
 }

@@ -108,6 +108,46 @@ TEST_F(SkeletonTest, BlinkThatRestartsTheIdleFromItsCompletionRunsAgainAndAgain)
   EXPECT_EQ(blinks, 3);
 }
 
+TEST_F(SkeletonTest, EntriesTheStateHandsOutAgainStartFreshAndHeldOnesAreNeverTaken) {
+  AnimationState state(Cat());
+  // An entry a caller keeps: it must not be recycled under its feet.
+  auto kept = state.SetAnimation(2, "blink", false);
+  kept->timeScale = 0.5f;
+  int keptDone = 0;
+  kept->Complete.AddListener([&] { ++keptDone; });
+  state.Update(0.01f);
+  state.ClearTrack(2);
+
+  int staleCalls = 0;
+  for (int round = 0; round < 40; ++round) {
+    // Dropped entries with odd settings and a listener: whatever comes next must not inherit them.
+    auto old = state.SetAnimation(1, "blink", round % 2 == 0);
+    old->timeScale = 3;
+    old->Complete.AddListener([&] { ++staleCalls; });
+    state.Update(1.0f);
+    old.reset();
+    int calls = staleCalls;
+
+    auto e = state.SetAnimation(1, "blink", false);
+    ASSERT_NE(e.get(), kept.get()) << "round " << round;
+    EXPECT_EQ(e->trackTime, 0.0f);
+    EXPECT_EQ(e->timeScale, 1.0f);
+    EXPECT_FALSE(e->loop);
+    EXPECT_FALSE(e->isComplete());
+    EXPECT_EQ(e->Complete.GetListenerCount(), 0) << "round " << round;
+    int done = 0;
+    e->Complete.AddListener([&] { ++done; });
+    Advance(state, 1.0f);
+    EXPECT_EQ(done, 1) << "round " << round;
+    EXPECT_EQ(staleCalls, calls) << "round " << round;
+  }
+  EXPECT_EQ(kept->animationName(), "blink");
+  EXPECT_EQ(kept->timeScale, 0.5f);
+  EXPECT_NEAR(kept->trackTime, 0.005f, 1e-6f);
+  EXPECT_EQ(kept->Complete.GetListenerCount(), 1);
+  EXPECT_EQ(keptDone, 0);
+}
+
 TEST_F(SkeletonTest, TracksOverwriteOnlyWhatTheyKeyAndSetupPoseRestores) {
   Skeleton skeleton(Cat());
   AnimationState state(Cat());
