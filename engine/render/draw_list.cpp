@@ -111,7 +111,8 @@ void Send(size_t from) {
   SDL_BlendMode dblend;
   SDL_GetRenderDrawColor(r, &dr, &dg, &db, &da);
   SDL_GetRenderDrawBlendMode(r, &dblend);
-  std::vector<TextureState> kept;
+  static std::vector<TextureState> kept;  // reused: a steady frame allocates nothing here
+  kept.clear();
   for (size_t i = from; i < f.commands.size(); ++i) {
     SDL_Texture* t = f.commands[i].tex;
     if (!t || std::any_of(kept.begin(), kept.end(), [t](const TextureState& k) { return k.tex == t; })) continue;
