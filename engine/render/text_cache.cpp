@@ -70,6 +70,9 @@ struct State {
   std::set<std::string, std::less<>> failed;                             // paths logged as unusable
   bool ttfFailed = false;
   std::map<Key, Entry, KeyLess> texts;
+  // The last text dropped to make room, kept with its key's strings and its RenderedText, so the
+  // next new text (a score label changing) reuses them instead of allocating.
+  std::map<Key, Entry, KeyLess>::node_type spare;
   uint64_t uses = 0;
   int renders = 0;
 };
@@ -103,16 +106,29 @@ void MakeRoom() {
     for (auto it = s.texts.begin(); it != s.texts.end(); ++it)
       if (it->second.text.use_count() == 1 && (oldest == s.texts.end() || it->second.lastUse < oldest->second.lastUse))
         oldest = it;
-    s.texts.erase(oldest);
+    s.spare = s.texts.extract(oldest);
     --unheld;
   }
 }
 
-std::shared_ptr<RenderedText> Render(SDL_Renderer* r, const TextRequest& q) {
+// Frees `t`'s texture while the renderer that made it lives (a renderer destroys its textures
+// with it), leaving `t` empty.
+void ReleaseTexture(RenderedText& t) {
+  if (t.texture && t.renderer && t.renderer == Window::renderer() && t.rendererGeneration == Window::rendererGeneration()) {
+    DrawList::TextureChanged(t.texture);
+    SDL_DestroyTexture(t.texture);
+  }
+  t.texture = nullptr;
+}
+
+// Renders `q` into `out` (whatever it held is released first); false when nothing could be drawn.
+bool Render(RenderedText& out, SDL_Renderer* r, const TextRequest& q) {
+  ReleaseTexture(out);
   TTF_Font* font = TextCache::Font(q.font, q.pixelSize);
-  if (!font) return nullptr;
+  if (!font) return false;
   SDL_Surface* surf = nullptr;
-  const std::string text(q.text);
+  static std::string text;  // reused: the font library wants a terminated string
+  text.assign(q.text);
   if (q.wrapWidth == kNoWrap) {
     surf = TTF_RenderUTF8_Blended(font, text.c_str(), q.colour);
   } else {
@@ -122,30 +138,23 @@ std::shared_ptr<RenderedText> Render(SDL_Renderer* r, const TextRequest& q) {
                                                                  : TTF_WRAPPED_ALIGN_RIGHT);
     surf = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), q.colour, static_cast<Uint32>(q.wrapWidth));
   }
-  if (!surf) return nullptr;
-  auto out = std::make_shared<RenderedText>();
-  out->texture = SDL_CreateTextureFromSurface(r, surf);
-  DrawList::TextureChanged(out->texture);
-  out->width = surf->w;
-  out->height = surf->h;
+  if (!surf) return false;
+  out.texture = SDL_CreateTextureFromSurface(r, surf);
+  DrawList::TextureChanged(out.texture);
+  out.width = surf->w;
+  out.height = surf->h;
   SDL_FreeSurface(surf);
-  if (!out->texture) return nullptr;
-  SDL_SetTextureBlendMode(out->texture, SDL_BLENDMODE_BLEND);
-  out->renderer = r;
-  out->rendererGeneration = r == Window::renderer() ? Window::rendererGeneration() : 0;
+  if (!out.texture) return false;
+  SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+  out.renderer = r;
+  out.rendererGeneration = r == Window::renderer() ? Window::rendererGeneration() : 0;
   ++S().renders;
-  return out;
+  return true;
 }
 
 }  // namespace
 
-RenderedText::~RenderedText() {
-  // A renderer destroys its textures with it: free ours only while the one it was made with lives.
-  if (texture && renderer && renderer == Window::renderer() && rendererGeneration == Window::rendererGeneration()) {
-    DrawList::TextureChanged(texture);
-    SDL_DestroyTexture(texture);
-  }
-}
+RenderedText::~RenderedText() { ReleaseTexture(*this); }
 
 bool RenderedText::IsFor(SDL_Renderer* r) const {
   if (!r || renderer != r) return false;
@@ -162,11 +171,31 @@ TextCache::Handle TextCache::Get(SDL_Renderer* renderer, const TextRequest& requ
     it->second.lastUse = ++s.uses;
     return it->second.text;
   }
-  auto made = Render(renderer, request);
-  if (!made) return nullptr;
+  MakeRoom();
+  if (s.spare) {
+    // Reuse the dropped text's node, key strings and RenderedText: no allocation.
+    std::shared_ptr<RenderedText> made = std::move(s.spare.mapped().text);
+    if (!Render(*made, renderer, request)) {
+      s.spare = {};
+      return nullptr;
+    }
+    Key& key = s.spare.key();
+    key.renderer = renderer;
+    key.generation = generation;
+    key.text.assign(request.text);
+    key.font.assign(request.font);
+    key.pixelSize = request.pixelSize;
+    key.wrapWidth = request.wrapWidth;
+    key.align = request.align;
+    key.colour = view.colour;
+    s.spare.mapped() = Entry{made, ++s.uses};
+    s.texts.insert(std::move(s.spare));
+    return made;
+  }
+  auto made = std::make_shared<RenderedText>();
+  if (!Render(*made, renderer, request)) return nullptr;
   Key key{renderer, generation, std::string(request.text), std::string(request.font), request.pixelSize,
           request.wrapWidth, request.align, view.colour};
-  MakeRoom();
   s.texts.emplace(std::move(key), Entry{made, ++s.uses});
   return made;
 }
@@ -199,11 +228,16 @@ void TextCache::Forget(SDL_Renderer* renderer) {
     kv.second.text->renderer = nullptr;  // not ours to free any more
     return true;
   });
+  if (s.spare && s.spare.key().renderer == renderer) {
+    s.spare.mapped().text->renderer = nullptr;
+    s.spare = {};
+  }
 }
 
 void TextCache::Clear() {
   auto& s = S();
   s.texts.clear();
+  s.spare = {};
   for (auto& [key, f] : s.fonts) TTF_CloseFont(f);
   s.fonts.clear();
   s.resolved.clear();
