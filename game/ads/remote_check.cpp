@@ -153,15 +153,19 @@ int CheckRemoteDocument(const std::string& path, std::ostream& out) {
         << " bytes)\n";
     return 1;
   }
-  auto parsed = ParseJsonObject<json>(*text);
+  return CheckRemoteText(*text, path, out);
+}
+
+int CheckRemoteText(std::string_view text, const std::string& name, std::ostream& out) {
+  auto parsed = ParseJsonObject<json>(text);
   if (!parsed.ok()) {
-    out << "FAIL " << path << ": not a JSON object the game would accept: " << parsed.error << "\n";
+    out << "FAIL " << name << ": not a JSON object the game would accept: " << parsed.error << "\n";
     return 1;
   }
   const json& doc = parsed.value;
   bool ecpm = !doc.empty();
   for (const auto& [key, v] : doc.items()) ecpm = ecpm && v.is_array();
-  out << path << ": " << (ecpm ? "eCPM floor document" : "settings document") << "\n";
+  out << name << ": " << (ecpm ? "eCPM floor document" : "settings document") << "\n";
   Tally t;
   if (ecpm) CheckEcpm(doc, out, t);
   else CheckSettings(doc, out, t);

@@ -6,6 +6,7 @@
 #pragma once
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -13,5 +14,7 @@ namespace game {
 // value converts; 1 on any unknown key or unconvertible value, or a file that is not a JSON
 // object. A document whose members are all arrays is an eCPM document, anything else settings.
 int CheckRemoteDocument(const std::string& path, std::ostream& out);
+// The same for a document's text; `name` heads the report.
+int CheckRemoteText(std::string_view text, const std::string& name, std::ostream& out);
 
 }  // namespace game

@@ -414,7 +414,12 @@ float VeskRemoteSettings::GetEcpmFloor(const std::optional<std::string>& country
     }
     return 0.0f;
   }
-  auto parsed = ParseJsonObject<json>(*ecpmConfigJson);
+  return EcpmFloorIn(*ecpmConfigJson, countryCode, format);
+}
+
+float VeskRemoteSettings::EcpmFloorIn(const std::string& document, const std::optional<std::string>& countryCode,
+                                      AdFormat format) {
+  auto parsed = ParseJsonObject<json>(document);
   if (!parsed.ok()) {
     Debug::LogWarning("[ECPM] Failed to parse: " + parsed.error);
     return 0.0f;

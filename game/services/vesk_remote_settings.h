@@ -58,6 +58,9 @@ class VeskRemoteSettings : public engine::Component {
   // The bid floor for a country code (any case; none reads "default") and an ad format.
   // Before the eCPM document is loaded: 0.25 rewarded, 0.15 interstitial, 0.01 banner.
   float GetEcpmFloor(const std::optional<std::string>& countryCode, AdFormat format) const;
+  // The floor a loaded eCPM document text gives (0, with a warning, when it has none to give).
+  static float EcpmFloorIn(const std::string& document, const std::optional<std::string>& countryCode,
+                           AdFormat format);
 
   // Downloads the settings document unless the cached one is less than an hour old; resumes on
   // later frames. onComplete (may be empty) gets whether settings are usable.
