@@ -45,9 +45,11 @@ bool IsPerBuildKey(std::string_view key) {
   return true;
 }
 
+bool IsPerBuildEntry(const RemoteKeys::Entry& e) { return std::string_view(e.key) == RemoteKeys::kPerBuildAdsPrefix; }
+
 const RemoteKeys::Entry* Find(std::string_view key) {
   for (const auto& e : RemoteKeys::Catalogue()) {
-    if (e.key == RemoteKeys::kPerBuildAdsPrefix ? IsPerBuildKey(key) : key == e.key) return &e;
+    if (IsPerBuildEntry(e) ? IsPerBuildKey(key) : key == e.key) return &e;
   }
   return nullptr;
 }
@@ -101,7 +103,7 @@ void CheckSettings(const json& doc, std::ostream& out, Tally& t) {
     }
   }
   for (const auto& e : RemoteKeys::Catalogue()) {
-    if (seen.count(&e) || e.key == RemoteKeys::kPerBuildAdsPrefix) continue;
+    if (seen.count(&e) || IsPerBuildEntry(e)) continue;
     out << "--   \"" << e.key << "\": not in the document, the game uses its default, " << e.defaultText << "\n";
   }
 }
