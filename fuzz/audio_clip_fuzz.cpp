@@ -8,11 +8,7 @@
 #include "engine/audio/audio_clip.h"
 #include "fuzz/fuzz_check.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  QuietLog();
-  SDL_Init(0);
-  return 0;
-}
+FUZZ_SETUP(SDL_Init(0))
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto clip = engine::AudioClip::DecodeWav(SDL_RWFromConstMem(data, static_cast<int>(size)), "fuzz.wav");

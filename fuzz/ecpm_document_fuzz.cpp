@@ -14,13 +14,10 @@
 using game::VeskRemoteSettings;
 using Format = VeskRemoteSettings::AdFormat;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  QuietLog();
-  return 0;
-}
+FUZZ_SETUP()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string text = AsText(data, size);
   auto parsed = game::ParseJsonObject<nlohmann::json>(text);
   const std::string rewritten = parsed.ok() ? parsed.value.dump() : std::string();
   const std::optional<std::string> countries[] = {std::nullopt, std::string("US"), std::string("fr"),

@@ -13,13 +13,10 @@
 using engine::Input;
 using engine::InputScript;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  QuietLog();
-  return 0;
-}
+FUZZ_SETUP()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string text = AsText(data, size);
   InputScript::Reset();
   Input::Reset();
   InputScript::SetAction("clock", [](const std::string&) {});

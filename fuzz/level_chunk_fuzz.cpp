@@ -7,17 +7,14 @@
 #include "fuzz/fuzz_check.h"
 #include "game/gameplay/level_chunk_data.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  QuietLog();
-  return 0;
-}
+FUZZ_SETUP()
 
 namespace {
 bool Finite(engine::Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string text = AsText(data, size);
   game::ChunkParse p = game::ParseLevelChunk(text, "fuzz");
   if (!p.ok()) return 0;
   const game::LevelChunkData& c = p.chunk;

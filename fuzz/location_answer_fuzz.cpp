@@ -11,14 +11,11 @@
 
 using game::LocationHelp;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  QuietLog();
-  engine::UtcClock::StartAt(engine::DateTime::FromUnixSeconds(1766484000));  // fixed, so stamps compare
-  return 0;
-}
+// The clock is fixed, so the stamps compare.
+FUZZ_SETUP(engine::UtcClock::StartAt(engine::DateTime::FromUnixSeconds(1766484000)))
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string body(reinterpret_cast<const char*>(data), size);
+  const std::string body = AsText(data, size);
   // The cache file is read as a string map; reading never throws, whatever it holds.
   game::StringMapParse cached = game::ParseStringMap(body);
   if (cached.ok()) FUZZ_EXPECT(game::ParseStringMap(game::SerializeStringMap(cached.map)).map == cached.map, body);

@@ -6,13 +6,10 @@
 #include "fuzz/fuzz_check.h"
 #include "game/persistence/save_data.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  QuietLog();
-  return 0;
-}
+FUZZ_SETUP()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string text = AsText(data, size);
   game::SaveData record;
   std::string why;
   if (!game::ReadSaveDataJson(text, record, why)) {

@@ -15,13 +15,10 @@
 using game::VeskRemoteSettings;
 using nlohmann::json;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  QuietLog();
-  return 0;
-}
+FUZZ_SETUP()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string text = AsText(data, size);
   auto parsed = game::ParseJsonObject<json>(text);
   std::ostringstream report;
   const int code = game::CheckRemoteText(text, "fuzz", report);

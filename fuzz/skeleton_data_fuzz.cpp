@@ -9,13 +9,10 @@
 
 using engine::SkeletonData;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  QuietLog();
-  return 0;
-}
+FUZZ_SETUP()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string text = AsText(data, size);
   auto d = SkeletonData::FromJson(text, "fuzz");
   FUZZ_EXPECT(d != nullptr, "never null");
   const int bones = static_cast<int>(d->bones.size());
