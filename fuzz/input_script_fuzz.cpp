@@ -1,5 +1,6 @@
 // Scripted-input files: any text loads, every event it kept runs once its frame comes (none is
 // lost or run twice), and the replay leaves the input state readable.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <sstream>
@@ -26,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) ++lines;
   FUZZ_EXPECT(InputScript::EventsLeft() <= lines, text);
+  // Frame times a session gives are usable as frame times.
+  for (int64_t frame : {int64_t{0}, int64_t{1}, int64_t{1000}, std::numeric_limits<int64_t>::max()})
+    if (auto dt = InputScript::FrameTime(frame)) FUZZ_EXPECT(std::isfinite(*dt) && *dt > 0, text);
   // Every frame at once: all events are due.
   engine::Time::frameCount = std::numeric_limits<decltype(engine::Time::frameCount)>::max();
   InputScript::RunDue();
