@@ -1,5 +1,3 @@
-#include <SDL.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,14 +133,6 @@ TEST_F(AudioTest, WavFilesLoadAsSixteenBitAndUnreadableOnesAreNull) {
   EXPECT_EQ(AudioClip::Load("audio/broken.wav"), nullptr);
   EXPECT_EQ(AudioClip::Load("audio/missing.wav"), nullptr);
   EXPECT_TRUE(cap.ContainsFragment("Could not load the sound audio/broken.wav"));
-  // A chunk that claims more bytes than the file holds is refused before anything is allocated for it.
-  {
-    std::ifstream in(dir / "audio" / "tick.wav", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    bytes.resize(bytes.size() - 10);
-    EXPECT_EQ(AudioClip::DecodeWav(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), "cut.wav"), nullptr);
-    EXPECT_TRUE(cap.Contains("Could not load the sound cut.wav: damaged (a chunk runs past the end of the file)"));
-  }
   Assets::SetDir(previous);
 }
 

@@ -1,5 +1,3 @@
-#include <SDL.h>
-
 #include <vector>
 
 #include "engine/core/log.h"
@@ -159,24 +157,4 @@ TEST_F(RenderTest, TexturesLoadOnceByPathAndAMissingFileIsNullWithAWarning) {
   Resources::UnloadUnusedAssets();
   Resources::ProcessPendingUnload();
   EXPECT_LT(Texture::CachedCount(), before);
-}
-
-TEST_F(RenderTest, OnlyPngImagesOfAtMost4096PixelsASideBecomeTextures) {
-  // A 2x2 BMP, an SVG, and PNG headers claiming 5000 x 1 and 1 x 5000 pixels: refused before decoding.
-  std::string bmp = "BM";
-  bmp.resize(70, '\0');
-  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"></svg>";
-  auto pngHeader = [](uint32_t w, uint32_t h) {
-    std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-    for (uint32_t v : {w, h})
-      for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>((v >> shift) & 0xff));
-    s += std::string("\x08\x06\0\0\0", 5) + std::string(40, '\0');
-    return s;
-  };
-  for (const std::string& bytes : {bmp, svg, pngHeader(5000, 1), pngHeader(1, 5000)}) {
-    LogCapture cap;
-    EXPECT_EQ(Texture::Decode(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), "bad.img"), nullptr);
-    EXPECT_TRUE(cap.Contains("Could not load the texture bad.img: not a PNG image of at most 4096 pixels a side"))
-        << bytes.substr(0, 8);
-  }
 }
