@@ -155,6 +155,9 @@ bool DecodeWav(const std::string& path, Decoded& out, std::string& error) {
                    reinterpret_cast<int16_t*>(work.data()) + cvt.len_cvt / 2);
   }
   SDL_FreeWAV(buf);
+  // A data chunk that ends inside a frame leaves a partial one: only whole frames are kept (the
+  // device refuses a buffer that is not).
+  out.pcm.resize(out.pcm.size() - out.pcm.size() % static_cast<size_t>(out.channels));
   return true;
 }
 
