@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "engine/platform/preference_store.h"
 #include "engine/platform/utc_clock.h"
 #include "engine/tween/tween.h"
+#include "game/ads/remote_check.h"
 #include "game/scenes/scenes.h"
 #include "sdk/admediation/mediation.h"
 #include "sdk/android/device_profile.h"
@@ -65,6 +67,8 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--ads-init-fail", "", "the ad-mediation stand-in's initialisation fails (no ads in this run)"},
     {"--autoplay", "", "an automatic player plays the game scene (deterministic under --seed)"},
     {"--no-draw", "", "run the simulation without drawing (the --screenshot frame still draws)"},
+    {"--check-remote", "FILE", "check a settings or eCPM document as the game reads it, print per key, and exit "
+                               "(1 on an unknown key or an unconvertible value)"},
 };
 
 double ToDouble(const std::string& s, double fallback) {
@@ -148,6 +152,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (auto file = CommandLine::Value("--check-remote")) {
+    std::ostringstream report;
+    const int code = game::CheckRemoteDocument(*file, report);
+    std::printf("%s", report.str().c_str());
+    return code;
+  }
+
   // A session script is read first: a recording's settings stand in for the flags they name.
   if (auto script = CommandLine::Value("--input")) {
     if (!Input::LoadScript(*script)) return 1;
@@ -161,7 +172,9 @@ int main(int argc, char** argv) {
     Debug::SetShowContext(true);
   }
 
-  std::string dataDir = CommandLine::Value("--data-dir").value_or(DataDir::Default());
+  // The default is asked for only without --data-dir: asking creates that directory.
+  auto given = CommandLine::Value("--data-dir");
+  std::string dataDir = given ? *given : DataDir::Default();
   if (!DataDir::Set(dataDir)) {
     std::fprintf(stderr, "orbitcat: cannot use the data directory %s\n", dataDir.c_str());
     return 1;

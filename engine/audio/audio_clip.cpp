@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 #include <unordered_map>
 
@@ -93,12 +94,44 @@ bool ReadVorbis(VorbisStream& stream, Decoded& out, std::string& error) {
   return true;
 }
 
+// WAV files larger than this are refused before decoding (the sounds are far smaller).
+constexpr Sint64 kMaxWavFileBytes = 64 << 20;
+
+// Why the bytes of a WAV file cannot be handed to SDL's decoder, or empty: SDL allocates what a
+// chunk header claims before it reads, so every chunk must fit inside the file.
+std::string WavProblem(const std::vector<Uint8>& b) {
+  auto u32 = [&](size_t at) {
+    return Uint32(b[at]) | Uint32(b[at + 1]) << 8 | Uint32(b[at + 2]) << 16 | Uint32(b[at + 3]) << 24;
+  };
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+    return "not a WAV file";
+  for (size_t at = 12; at + 8 <= b.size();) {
+    const uint64_t size = u32(at + 4);
+    if (size > b.size() - at - 8) return "damaged (a chunk runs past the end of the file)";
+    at += 8 + size + (size & 1);
+  }
+  return "";
+}
+
 // A WAV file through SDL, converted to 16-bit (mono or stereo kept).
 bool DecodeWav(const std::string& path, Decoded& out, std::string& error) {
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) {
+    error = SDL_GetError();
+    return false;
+  }
+  const Sint64 size = SDL_RWsize(file);
+  std::vector<Uint8> bytes(size > 0 && size <= kMaxWavFileBytes ? static_cast<size_t>(size) : 0);
+  const bool read = !bytes.empty() && SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
+  SDL_RWclose(file);
+  error = size > kMaxWavFileBytes ? "larger than " + std::to_string(kMaxWavFileBytes) + " bytes"
+          : !read                 ? std::string("could not be read")
+                                  : WavProblem(bytes);
+  if (!error.empty()) return false;
   SDL_AudioSpec wav;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &wav, &buf, &len)) {
     error = SDL_GetError();
     return false;
   }
@@ -122,6 +155,9 @@ bool DecodeWav(const std::string& path, Decoded& out, std::string& error) {
                    reinterpret_cast<int16_t*>(work.data()) + cvt.len_cvt / 2);
   }
   SDL_FreeWAV(buf);
+  // A data chunk that ends inside a frame leaves a partial one: only whole frames are kept (the
+  // device refuses a buffer that is not).
+  out.pcm.resize(out.pcm.size() - out.pcm.size() % static_cast<size_t>(out.channels));
   return true;
 }
 

@@ -1,6 +1,12 @@
 #include "engine/core/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "engine/core/object.h"
@@ -8,9 +14,15 @@
 namespace engine {
 namespace {
 
+// The log file is kept under this size: past it, the file becomes "<name>.1" (replacing the one
+// before) and a new file starts, at start-up or in the middle of a run.
+constexpr long kMaxLogFileBytes = 1 << 20;
+
 struct LogState {
   std::mutex mutex;  // curl or audio threads never log, but a test helper thread may
   FILE* file = nullptr;
+  std::string path;
+  long fileBytes = 0;
   bool toStderr = true;
   bool showContext = false;
   int nextSink = 1;
@@ -31,6 +43,41 @@ const char* LevelTag(LogLevel level) {
   return "info";
 }
 
+// Opens s.path for appending without ever blocking (a pipe or a device in its place is refused),
+// moving a file that is already full aside first. Returns why it failed, or empty.
+std::string OpenLogFile(LogState& s) {
+  struct stat st {};
+  if (::stat(s.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kMaxLogFileBytes)
+    std::rename(s.path.c_str(), (s.path + ".1").c_str());
+  const int fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return std::string("could not be opened (") + std::strerror(errno) + ")";
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return "is not a regular file";
+  }
+  // A full log that could not be moved aside starts over rather than growing.
+  if (st.st_size >= kMaxLogFileBytes && ::ftruncate(fd, 0) == 0) st.st_size = 0;
+  s.file = ::fdopen(fd, "a");
+  if (!s.file) {
+    ::close(fd);
+    return std::string("could not be opened (") + std::strerror(errno) + ")";
+  }
+  s.fileBytes = static_cast<long>(st.st_size);
+  return "";
+}
+
+void WriteToFile(LogState& s, const char* tag, const LogLine& line, bool context) {
+  int n = std::fprintf(s.file, "[%s] %s\n", tag, line.message.c_str());
+  if (context) n += std::fprintf(s.file, "%s%s\n", kContextPrefix, line.context.c_str());
+  std::fflush(s.file);
+  if (n > 0) s.fileBytes += n;
+  if (s.fileBytes >= kMaxLogFileBytes) {
+    std::fclose(s.file);
+    s.file = nullptr;
+    OpenLogFile(s);  // on failure the rest of the run logs to stderr only
+  }
+}
+
 }  // namespace
 
 void Debug::Log(std::string_view message, const Object* context) { Write(LogLevel::Info, message, context); }
@@ -46,22 +93,27 @@ void Debug::Write(LogLevel level, std::string_view message, const Object* contex
     // The line exactly as written; the object it is about only on request, on a line of its own.
     const char* tag = LevelTag(level);
     const bool context = s.showContext && !line.context.empty();
-    for (FILE* out : {s.toStderr ? stderr : nullptr, s.file}) {
-      if (!out) continue;
-      std::fprintf(out, "[%s] %s\n", tag, line.message.c_str());
-      if (context) std::fprintf(out, "%s%s\n", kContextPrefix, line.context.c_str());
+    if (s.toStderr) {
+      std::fprintf(stderr, "[%s] %s\n", tag, line.message.c_str());
+      if (context) std::fprintf(stderr, "%s%s\n", kContextPrefix, line.context.c_str());
     }
-    if (s.file) std::fflush(s.file);
+    if (s.file) WriteToFile(s, tag, line, context);
     sinks = s.sinks;
   }
   for (auto& [id, sink] : sinks) sink(line);
 }
 
 void Debug::SetLogFile(const std::string& path) {
-  auto& s = State();
-  std::lock_guard lock(s.mutex);
-  if (s.file) std::fclose(s.file);
-  s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+  std::string problem;
+  {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    s.path = path;
+    if (!path.empty()) problem = OpenLogFile(s);
+  }
+  if (!problem.empty()) LogWarning("Log file " + path + " " + problem + "; the log goes to stderr only.");
 }
 
 void Debug::SetShowContext(bool on) {

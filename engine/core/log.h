@@ -37,6 +37,8 @@ class Debug {
   static void Write(LogLevel level, std::string_view message, const Object* context = nullptr);
 
   // Also appends every line to this file (created or appended to); empty path stops file output.
+  // Only a regular file is written (anything else in its place: a warning, stderr only); past
+  // 1 MiB the file is renamed to "<path>.1", replacing the previous one, and a new one begun.
   static void SetLogFile(const std::string& path);
   // Names the context object of a line on the line after it (off by default; --verbose).
   static void SetShowContext(bool on);

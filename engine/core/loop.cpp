@@ -205,10 +205,22 @@ int Loop::Run(int firstScene) {
     dt = NextFrameTime();
   }
   ObjectRegistry::BroadcastQuit();
+  Shutdown();
   return 0;
 }
 
 double Loop::frameTime() { return S().frameTime; }
+
+void Loop::Shutdown() {
+  // Routine frames first, while the objects their locals point at still live; destructors of
+  // components may start or stop routines, so once more after the objects.
+  Routines::Clear();
+  ObjectRegistry::DestroyAll();
+  Routines::Clear();
+  auto hooks = std::move(S().hooks.shutdown);
+  S().hooks.shutdown.clear();
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
+}
 
 void Loop::SetPaused(bool paused) {
   if (Application::isPaused == paused) return;

@@ -40,6 +40,9 @@ struct LoopHooks {
   // Stage 7, after the draw hooks: sends what they drew, or nothing when it is what the last
   // frame showed; false skips the present. `force` sends it anyway. Unset: always present.
   std::function<bool(bool force)> submitDraw;
+  // At exit, after every object and routine is gone, in reverse order added: modules release
+  // what they hold (fonts, devices).
+  std::vector<std::function<void()>> shutdown;
 };
 
 struct LoopDef {
@@ -67,8 +70,11 @@ class Loop {
   static double frameTime();
   // Real time since the last frame (windowed) or the fixed frame time (headless), after pacing.
   static double NextFrameTime();
-  // Boot, then frames until quit or maxFrames. Returns the process exit code.
+  // Boot, then frames until quit or maxFrames, then Shutdown. Returns the process exit code.
   static int Run(int firstScene);
+  // Destroys every object (surviving ones too) and every routine frame, suspended or not, then
+  // runs the shutdown hooks. Nothing of the scene is left for a leak check to find.
+  static void Shutdown();
   // Sends the pause or resume callbacks as a minimise/restore does.
   static void SetPaused(bool paused);
   // Resets time, frame counters and state (tests).

@@ -185,6 +185,8 @@ bool InputScript::LoadText(std::string_view text) {
   return true;
 }
 
+size_t InputScript::EventsLeft() { return S().events.size() - S().next; }
+
 void InputScript::RunDue() {
   auto& s = S();
   if (s.releaseTap) {

@@ -12,6 +12,7 @@
 // the top of input_script.cpp; an action that belongs to another module is added with SetAction.
 //   InputScript::LoadText("60 key_down space\n61 key_up space\n");
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,6 +38,8 @@ class InputScript {
   static std::string ButtonName(int sdlButton);
   // Runs the events due by Time::frameCount (Input's frame start calls it).
   static void RunDue();
+  // Events not yet run.
+  static size_t EventsLeft();
   // Drops every event and added action (tests).
   static void Reset();
 };

@@ -164,6 +164,36 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool AppendFile(const std::string& path, std::string_view data) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Debug::LogWarning("Could not write " + path + " (" + ErrnoText() + ").");
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Debug::LogWarning("Could not write " + path + " (not a regular file).");
+    ::close(fd);
+    return false;
+  }
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool ok = done == data.size();
+  if (!ok) Debug::LogWarning("Could not write " + path + " (" + ErrnoText() + ").");
+  ::close(fd);
+  return ok;
+}
+
 bool DeleteFile(const std::string& path) {
   if (::unlink(path.c_str()) == 0) return true;
   if (errno != ENOENT) Debug::LogWarning("Could not delete " + path + " (" + ErrnoText() + ").");

@@ -25,7 +25,13 @@ class DataDir {
 // over the target, so a crash leaves the old or the new content, never half of it (no fsync).
 std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes = 1 << 20);
 bool WriteFileAtomic(const std::string& path, std::string_view data);
+// True when a regular file is at `path`.
 bool FileExists(const std::string& path);
+// True when anything (a file, a directory, a pipe, a dangling link) is at `path`.
+bool PathExists(const std::string& path);
+// Appends `data` to the regular file at `path` (created if missing), never blocking: a pipe, a
+// directory or a device in its place is refused with a warning. False when nothing was written.
+bool AppendFile(const std::string& path, std::string_view data);
 // True when the file was there and is now removed.
 bool DeleteFile(const std::string& path);
 

@@ -13,6 +13,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/loop.h"
 #include "engine/core/window.h"
 
 namespace engine {
@@ -69,6 +70,7 @@ struct State {
   std::map<std::string, std::string, std::less<>> resolved;              // asked path -> file ("" none)
   std::set<std::string, std::less<>> failed;                             // paths logged as unusable
   bool ttfFailed = false;
+  bool closesAtExit = false;  // the shutdown hook is in place
   std::map<Key, Entry, KeyLess> texts;
   // The last text dropped to make room, kept with its key's strings and its RenderedText, so the
   // next new text (a score label changing) reuses them instead of allocating.
@@ -207,6 +209,15 @@ TTF_Font* TextCache::Font(std::string_view path, int pixelSize) {
     Debug::LogError(std::string("Text cannot be drawn: the font library did not start: ") + TTF_GetError());
     s.ttfFailed = true;
     return nullptr;
+  }
+  if (!s.closesAtExit) {
+    // At exit the texts go while their renderer still lives, and the fonts close (the font
+    // library itself stays up).
+    s.closesAtExit = true;
+    Loop::hooks().shutdown.push_back([] {
+      Clear();
+      S().closesAtExit = false;
+    });
   }
   const std::string& file = Resolve(path);
   if (auto it = s.fonts.find(std::make_pair(file, pixelSize)); it != s.fonts.end()) return it->second;

@@ -6,6 +6,7 @@
 //   int cap = RemoteKeys::Ads::MaxScreenAdsPerHour();
 //   int gap = RemoteKeys::Session::SessionGap(300);   // seconds
 #pragma once
+#include <span>
 #include <string>
 
 namespace game {
@@ -14,6 +15,20 @@ class VeskRemoteSettings;
 
 class RemoteKeys {
  public:
+  // One key the game reads from the settings document: its type, the default the game uses
+  // when the key is missing or unreadable (as text), and what it tunes. The per-build ads switch
+  // is the one entry whose key is a prefix ("ads_b_" followed by a version code).
+  enum class Type { Bool, Int, String };
+  struct Entry {
+    const char* key;
+    Type type;
+    const char* defaultText;
+    const char* use;
+  };
+  // Every key of the settings document the game reads (ads, sessions, end of run), in document order.
+  static std::span<const Entry> Catalogue();
+  static constexpr const char* kPerBuildAdsPrefix = "ads_b_";
+
   struct Ads {
     // "ads_b_{version code}", default the value of "ads_default" (default true).
     static bool AdsEnabled();

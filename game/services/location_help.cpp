@@ -43,8 +43,9 @@ std::optional<int64_t> ParseInt64(const std::string& text) {
   return v;
 }
 
-// The service's answer with "timestamp" set to now; the body unchanged when it is not a flat object.
-std::string AddTimestamp(const std::string& body) {
+}  // namespace
+
+std::string LocationHelp::AddTimestamp(const std::string& body) {
   StringMapParse parsed = ParseStringMap(body, /*nullAsEmpty=*/true);
   if (!parsed.ok()) {
     Debug::LogWarning("Error appending timestamp to JSON: " + parsed.error);
@@ -61,9 +62,7 @@ std::string AddTimestamp(const std::string& body) {
   return SerializeStringMap(parsed.map);
 }
 
-// Why the service's answer cannot stand for a location (empty when it can): the region callback
-// needs a flat object with the country code as a string.
-std::string AnswerProblem(const std::string& body) {
+std::string LocationHelp::AnswerProblem(const std::string& body) {
   const std::string what = "the answer is not a JSON object with a string \"country\"";
   JsonParse<nlohmann::json> doc = ParseJsonObject<nlohmann::json>(body);
   if (!doc.ok()) return what + " (" + doc.error + ")";
@@ -73,6 +72,8 @@ std::string AnswerProblem(const std::string& body) {
   if (StringMapParse flat = ParseStringMap(body); !flat.ok()) return what + " (" + flat.error + ")";
   return "";
 }
+
+namespace {
 
 // The offline fallback writes its time stamp as a bare number, the service's answer as a string:
 // a cached fallback is a guess, not an answer.

@@ -44,6 +44,12 @@ class LocationHelp : public engine::Component {
   // with "en" read as "US". The language comes from LC_ALL, else LC_MESSAGES, else LANG, else
   // the platform's preferred locale.
   static std::string SubstituteCountry();
+  // The service's answer with "timestamp" set to now (the Unix time, as a string); the body
+  // unchanged, with a warning, when it is not a flat object.
+  static std::string AddTimestamp(const std::string& body);
+  // Why the service's answer cannot stand for a location (empty when it can): the region
+  // callback needs a flat object with the country code as a string.
+  static std::string AnswerProblem(const std::string& body);
 
  private:
   engine::Routine FetchLocation(std::function<void(const std::string&)> callback);

@@ -50,8 +50,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// ---- conversions of a JSON value to the asked type (none: it cannot be converted) ----
-
 std::optional<double> NumberFromText(std::string_view text) {
   std::string t = Trim(text);
   if (t.empty()) return std::nullopt;
@@ -63,7 +61,13 @@ std::optional<double> NumberFromText(std::string_view text) {
   return v;
 }
 
-std::optional<float> ToFloat(const json& v) {
+std::string BoolText(bool b) { return b ? "True" : "False"; }
+
+}  // namespace
+
+// ---- conversions of a JSON value to the asked type (none: it cannot be converted) ----
+
+std::optional<float> VeskRemoteSettings::ConvertFloat(const json& v) {
   double d;
   if (v.is_number()) d = v.get<double>();
   else if (v.is_boolean()) d = v.get<bool>() ? 1.0 : 0.0;
@@ -76,7 +80,7 @@ std::optional<float> ToFloat(const json& v) {
   return static_cast<float>(d);
 }
 
-std::optional<int> ToInt(const json& v) {
+std::optional<int> VeskRemoteSettings::ConvertInt(const json& v) {
   if (v.is_number_integer()) {
     if (v.is_number_unsigned()) {
       auto u = v.get<uint64_t>();
@@ -107,7 +111,7 @@ std::optional<int> ToInt(const json& v) {
   return std::nullopt;
 }
 
-std::optional<bool> ToBool(const json& v) {
+std::optional<bool> VeskRemoteSettings::ConvertBool(const json& v) {
   if (v.is_boolean()) return v.get<bool>();
   if (v.is_number()) return v.get<double>() != 0.0;
   if (v.is_string()) {
@@ -118,17 +122,13 @@ std::optional<bool> ToBool(const json& v) {
   return std::nullopt;
 }
 
-std::optional<std::string> ToText(const json& v) {
+std::optional<std::string> VeskRemoteSettings::ConvertString(const json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_boolean()) return std::string(v.get<bool>() ? "True" : "False");
   if (v.is_number_float()) return FloatText(v.get<float>());
   if (v.is_number()) return v.dump();
   return std::nullopt;
 }
-
-std::string BoolText(bool b) { return b ? "True" : "False"; }
-
-}  // namespace
 
 // ---- creation ----
 
@@ -174,7 +174,7 @@ bool VeskRemoteSettings::IsReady() const { return cachedSettings != nullptr; }
 
 void VeskRemoteSettings::LoadCachedSettings() {
   const std::string path = CacheFilePath();
-  if (!engine::FileExists(path)) return;
+  if (!engine::PathExists(path)) return;
   auto text = engine::ReadFile(path, kMaxJsonBytes);
   if (!text) {
     Debug::LogWarning("[RemoteSettings] Failed to load cache: could not read " + path);
@@ -200,10 +200,7 @@ void VeskRemoteSettings::SaveCachedSettings(const std::string& text) {
 
 // ---- settings document ----
 
-namespace {
-
-// True for an absolute http:// or https:// address with something after the scheme.
-bool IsHttpUrl(const std::string& url) {
+bool VeskRemoteSettings::IsHttpUrl(const std::string& url) {
   auto startsWith = [&](const char* prefix) {
     size_t n = std::char_traits<char>::length(prefix);
     if (url.size() <= n) return false;
@@ -213,8 +210,6 @@ bool IsHttpUrl(const std::string& url) {
   };
   return startsWith("http://") || startsWith("https://");
 }
-
-}  // namespace
 
 std::string VeskRemoteSettings::DefaultEcpmConfigUrl() { return GameConfig::RemoteConfigHost() + "/remote/ecpm.json"; }
 
@@ -302,7 +297,7 @@ void WarnUnreadable(const char* type, const std::string& key, const json& v, con
 
 float VeskRemoteSettings::GetFloat(const std::string& key, float defaultValue) const {
   if (const json* v = Member(cachedSettings.get(), key)) {
-    if (auto f = ToFloat(*v)) return *f;
+    if (auto f = ConvertFloat(*v)) return *f;
     WarnUnreadable("float", key, *v, FloatText(defaultValue));
     return defaultValue;
   }
@@ -312,7 +307,7 @@ float VeskRemoteSettings::GetFloat(const std::string& key, float defaultValue) c
 
 int VeskRemoteSettings::GetInt(const std::string& key, int defaultValue) const {
   if (const json* v = Member(cachedSettings.get(), key)) {
-    if (auto i = ToInt(*v)) return *i;
+    if (auto i = ConvertInt(*v)) return *i;
     WarnUnreadable("int", key, *v, std::to_string(defaultValue));
     return defaultValue;
   }
@@ -322,7 +317,7 @@ int VeskRemoteSettings::GetInt(const std::string& key, int defaultValue) const {
 
 bool VeskRemoteSettings::GetBool(const std::string& key, bool defaultValue) const {
   if (const json* v = Member(cachedSettings.get(), key)) {
-    if (auto b = ToBool(*v)) return *b;
+    if (auto b = ConvertBool(*v)) return *b;
     WarnUnreadable("bool", key, *v, BoolText(defaultValue));
     return defaultValue;
   }
@@ -332,7 +327,7 @@ bool VeskRemoteSettings::GetBool(const std::string& key, bool defaultValue) cons
 
 std::string VeskRemoteSettings::GetString(const std::string& key, const std::string& defaultValue) const {
   if (const json* v = Member(cachedSettings.get(), key)) {
-    if (auto s = ToText(*v)) return *s;
+    if (auto s = ConvertString(*v)) return *s;
     WarnUnreadable("string", key, *v, defaultValue);
     return defaultValue;
   }
@@ -346,7 +341,7 @@ bool VeskRemoteSettings::HasKey(const std::string& key) const { return Member(ca
 
 std::optional<std::string> VeskRemoteSettings::ReadEcpmCache() {
   const std::string path = EcpmJsonCacheFilePath();
-  if (!engine::FileExists(path)) return std::nullopt;
+  if (!engine::PathExists(path)) return std::nullopt;
   auto text = engine::ReadFile(path, kMaxJsonBytes);
   if (!text) {
     Debug::LogWarning("[RemoteSettings] Failed to read cached ECPM config: could not read " + path);
@@ -419,7 +414,12 @@ float VeskRemoteSettings::GetEcpmFloor(const std::optional<std::string>& country
     }
     return 0.0f;
   }
-  auto parsed = ParseJsonObject<json>(*ecpmConfigJson);
+  return EcpmFloorIn(*ecpmConfigJson, countryCode, format);
+}
+
+float VeskRemoteSettings::EcpmFloorIn(const std::string& document, const std::optional<std::string>& countryCode,
+                                      AdFormat format) {
+  auto parsed = ParseJsonObject<json>(document);
   if (!parsed.ok()) {
     Debug::LogWarning("[ECPM] Failed to parse: " + parsed.error);
     return 0.0f;
@@ -439,7 +439,7 @@ float VeskRemoteSettings::GetEcpmFloor(const std::optional<std::string>& country
                       name + "'");
     return 0.0f;
   }
-  auto value = ToFloat((*array)[static_cast<size_t>(index)]);
+  auto value = ConvertFloat((*array)[static_cast<size_t>(index)]);
   if (!value) {
     Debug::LogWarning("[ECPM] Failed to parse: element " + std::to_string(index) + " of '" + name +
                       "' is not a number");

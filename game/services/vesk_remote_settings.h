@@ -46,10 +46,21 @@ class VeskRemoteSettings : public engine::Component {
   std::string GetString(const std::string& key, const std::string& defaultValue) const;
   // True when a settings document is loaded and has the key.
   bool HasKey(const std::string& key) const;
+  // How the typed reads convert a member's value; none when it cannot be converted.
+  static std::optional<float> ConvertFloat(const nlohmann::json& v);
+  static std::optional<int> ConvertInt(const nlohmann::json& v);
+  static std::optional<bool> ConvertBool(const nlohmann::json& v);
+  static std::optional<std::string> ConvertString(const nlohmann::json& v);
+  // True for an absolute http:// or https:// address with something after the scheme (the only
+  // kind of "ecpm_config_url" that is fetched).
+  static bool IsHttpUrl(const std::string& url);
 
   // The bid floor for a country code (any case; none reads "default") and an ad format.
   // Before the eCPM document is loaded: 0.25 rewarded, 0.15 interstitial, 0.01 banner.
   float GetEcpmFloor(const std::optional<std::string>& countryCode, AdFormat format) const;
+  // The floor a loaded eCPM document text gives (0, with a warning, when it has none to give).
+  static float EcpmFloorIn(const std::string& document, const std::optional<std::string>& countryCode,
+                           AdFormat format);
 
   // Downloads the settings document unless the cached one is less than an hour old; resumes on
   // later frames. onComplete (may be empty) gets whether settings are usable.

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -99,8 +98,7 @@ void Analytics::LogEvent(std::string_view name, const std::vector<Parameter>& pa
   line["params"] = std::move(params);
   // Names come from code; a stray invalid UTF-8 byte is replaced rather than thrown on.
   std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  std::ofstream out(LogFilePath(), std::ios::app | std::ios::binary);
-  if (!out || !(out << text << '\n')) {
+  if (!engine::AppendFile(LogFilePath(), text + '\n')) {
     if (!s.writeWarned) engine::Debug::LogWarning("[Analytics] cannot write " + LogFilePath() + "; events are lost.");
     s.writeWarned = true;
   }

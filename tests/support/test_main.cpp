@@ -6,6 +6,7 @@
 
 #include "engine/core/check.h"
 #include "engine/core/log.h"
+#include "engine/core/loop.h"
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -15,5 +16,8 @@ int main(int argc, char** argv) {
   if (!std::getenv("ORBITCAT_TEST_LOG")) engine::Debug::SetStderr(false);
   engine::Checks::SetAbortOnFailure(true);
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // As the game does at exit: what is still alive goes, so the leak check sees only real leaks.
+  engine::Loop::Shutdown();
+  return result;
 }

@@ -11,7 +11,7 @@ TEST(LogLinesTest, TheObjectOfALineIsNamedOnlyWithVerboseAndOnALineOfItsOwn) {
   GameRun plain = RunGame("--headless --scene viewkit-demo --frames 60");
   ASSERT_EQ(plain.exitCode, 0) << plain.output;
   EXPECT_NE(plain.LogFile().find(line), std::string::npos) << plain.LogFile();
-  EXPECT_EQ(plain.LogFile().find("UISelectReticle"), std::string::npos) << plain.LogFile();
+  EXPECT_EQ(plain.LogFile().find("    object: "), std::string::npos) << plain.LogFile();
 
   GameRun verbose = RunGame("--headless --scene viewkit-demo --frames 60 --verbose");
   ASSERT_EQ(verbose.exitCode, 0) << verbose.output;

@@ -133,6 +133,11 @@ TEST_F(AudioTest, WavFilesLoadAsSixteenBitAndUnreadableOnesAreNull) {
   EXPECT_EQ(AudioClip::Load("audio/broken.wav"), nullptr);
   EXPECT_EQ(AudioClip::Load("audio/missing.wav"), nullptr);
   EXPECT_TRUE(cap.ContainsFragment("Could not load the sound audio/broken.wav"));
+  // A chunk that claims more bytes than the file holds is refused before anything is allocated for it.
+  std::filesystem::copy_file(dir / "audio" / "tick.wav", dir / "audio" / "cut.wav");
+  std::filesystem::resize_file(dir / "audio" / "cut.wav", std::filesystem::file_size(dir / "audio" / "cut.wav") - 10);
+  EXPECT_EQ(AudioClip::Load("audio/cut.wav"), nullptr);
+  EXPECT_TRUE(cap.Contains("Could not load the sound audio/cut.wav: damaged (a chunk runs past the end of the file)"));
   Assets::SetDir(previous);
 }
 

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+
+namespace fs = std::filesystem;
+using engine::Debug;
+
+namespace {
+
+std::string ScratchDir() {
+  std::string tmpl = (fs::temp_directory_path() / "orbitcat-log-XXXXXX").string();
+  return mkdtemp(tmpl.data());
+}
+
+}  // namespace
+
+TEST(LogFileTest, ALongRunKeepsTheLogUnderItsBoundWithThePreviousFileBeside) {
+  const std::string dir = ScratchDir();
+  const std::string path = dir + "/orbitcat.log";
+  Debug::SetLogFile(path);
+  const std::string line(200, 'x');
+  for (int i = 0; i < 12000; ++i) Debug::Log(line + std::to_string(i));  // about 2.5 MB
+  Debug::Log("last line");
+  Debug::SetLogFile("");
+  const auto limit = 1u << 20;
+  EXPECT_LE(fs::file_size(path), limit);
+  EXPECT_LE(fs::file_size(path + ".1"), limit + 300);
+  EXPECT_GT(fs::file_size(path + ".1"), limit - 300);
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("[info] last line\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(path + ".2"));
+}
+
+TEST(LogFileTest, APipeInPlaceOfTheLogIsRefusedWithoutBlocking) {
+  const std::string dir = ScratchDir();
+  const std::string path = dir + "/orbitcat.log";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  engine::LogCapture cap;
+  Debug::SetLogFile(path);
+  Debug::Log("still logging");
+  Debug::SetLogFile("");
+  EXPECT_TRUE(cap.ContainsFragment("Log file " + path + " could not be opened")) << cap.lines().size();
+  EXPECT_TRUE(cap.Contains("still logging"));
+}
