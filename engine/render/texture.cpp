@@ -140,7 +140,11 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
       return d;
     };
     try {
-      t->pending_ = std::async(std::launch::async, decode);
+      t->pending_ = std::async(std::launch::async, [decode] {
+        Decoded d = decode();
+        SDL_TLSCleanup();  // SDL keeps per-thread state (its error text); this thread is not SDL's own
+        return d;
+      });
     } catch (const std::system_error&) {  // no thread to be had: decode here
       std::promise<Decoded> now;
       now.set_value(decode());
