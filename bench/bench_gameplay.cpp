@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "engine/audio/audio.h"
 #include "engine/core/command_line.h"
 #include "engine/core/game_object.h"
 #include "engine/core/loop.h"
@@ -26,22 +25,15 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/core/window.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics2d.h"
 #include "engine/platform/data_dir.h"
-#include "engine/platform/http_client.h"
 #include "engine/platform/preference_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/tween/tween.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/player.h"
 #include "game/scenes/scenes.h"
 #include "game/startup_hooks.h"
-#include "sdk/admediation/mediation.h"
-#include "sdk/android/device_profile.h"
 
 namespace {
 
@@ -70,14 +62,7 @@ bool Boot() {
   Random::InitState(3);
   Loop::Configure({.headless = true});
   if (!Window::Open({.headless = true})) return false;
-  Input::Install();
-  Physics2D::Install();
-  Renderer::Install();
-  Audio::Install();
-  Tweens::Install();
-  sdk::android::Install();
-  sdk::admediation::Mediation::Install();
-  Loop::hooks().beginFrame.push_back([] { HttpClient::Poll(); });
+  game::InstallPlatform();
   game::RegisterScenes();
   game::RegisterStartupHooks();
   Loop::Boot(game::SceneIndex("game"));

@@ -18,22 +18,16 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/core/window.h"
-#include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/input/input_recorder.h"
 #include "engine/input/input_script.h"
-#include "engine/physics/physics2d.h"
-#include "engine/render/renderer.h"
 #include "engine/platform/app_info.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/utc_clock.h"
-#include "engine/tween/tween.h"
 #include "game/ads/remote_check.h"
 #include "game/scenes/scenes.h"
-#include "sdk/admediation/mediation.h"
-#include "sdk/android/device_profile.h"
 #include "game/startup_hooks.h"
 
 namespace {
@@ -204,15 +198,8 @@ int main(int argc, char** argv) {
   }
 
   if (!Window::Open(WindowDef{.headless = headless})) return 1;
-  Input::Install();
-  Physics2D::Install();
-  Renderer::Install();
-  Audio::Install();
-  Tweens::Install();
-  sdk::android::Install();
-  sdk::admediation::Mediation::Install();
+  game::InstallPlatform();
   Input::SetScriptAction("clock", JumpClock);
-  Loop::hooks().beginFrame.push_back([] { HttpClient::Poll(); });
 
   game::RegisterScenes();
   game::RegisterStartupHooks();

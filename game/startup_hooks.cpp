@@ -1,6 +1,15 @@
 #include "game/startup_hooks.h"
 
+#include "engine/audio/audio.h"
+#include "engine/core/loop.h"
 #include "engine/core/startup.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
+#include "engine/platform/http_client.h"
+#include "engine/render/renderer.h"
+#include "engine/tween/tween.h"
+#include "sdk/admediation/mediation.h"
+#include "sdk/android/device_profile.h"
 #include "game/persistence/save_manager.h"
 #include "game/transitionkit/transition_kit.h"
 #include "game/uianimator/reticle_resources.h"
@@ -13,6 +22,18 @@
 #include "game/gameplay/game_controller.h"
 
 namespace game {
+
+void InstallPlatform() {
+  using namespace engine;
+  Input::Install();
+  Physics2D::Install();
+  Renderer::Install();
+  Audio::Install();
+  Tweens::Install();
+  sdk::android::Install();
+  sdk::admediation::Mediation::Install();
+  Loop::hooks().beginFrame.push_back([] { HttpClient::Poll(); });
+}
 
 void RegisterStartupHooks() {
   using engine::Startup;

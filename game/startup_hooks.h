@@ -3,6 +3,10 @@
 
 namespace game {
 
+// Installs the engine libraries and SDK stand-ins the game runs on (input, physics, renderer,
+// audio, tweens, the device bridge, ad mediation, the HTTP poll), after the window is open.
+void InstallPlatform();
+
 // Registers every start-up hook of the game, in order.
 void RegisterStartupHooks();
 
