@@ -8,6 +8,7 @@
 
 #include "engine/core/loop.h"
 #include "engine/core/window.h"
+#include "engine/render/software_draw.h"
 
 namespace engine {
 namespace {
@@ -111,6 +112,9 @@ void Send(size_t from) {
   SDL_BlendMode dblend;
   SDL_GetRenderDrawColor(r, &dr, &dg, &db, &da);
   SDL_GetRenderDrawBlendMode(r, &dblend);
+  // The software renderer draws some copies through temporary surfaces; SoftwareDraw draws
+  // those without them.
+  const bool software = SoftwareDraw::Applies(r);
   static std::vector<TextureState> kept;  // reused: a steady frame allocates nothing here
   kept.clear();
   for (size_t i = from; i < f.commands.size(); ++i) {
@@ -139,14 +143,25 @@ void Send(size_t from) {
       case Kind::Clear: SDL_RenderClear(r); break;
       case Kind::Fill: SDL_RenderFillRect(r, c.hasSrc ? &src : nullptr); break;
       case Kind::FillF: SDL_RenderFillRectF(r, c.hasDst ? &dst : nullptr); break;
-      case Kind::Copy: SDL_RenderCopyF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr); break;
+      case Kind::Copy:
+        if (software) SoftwareDraw::Copy(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr);
+        else SDL_RenderCopyF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr);
+        break;
       case Kind::CopyEx:
-        SDL_RenderCopyExF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr, c.angle,
-                          c.hasCenter ? &center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
+        if (software)
+          SoftwareDraw::CopyEx(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr, c.angle,
+                               c.hasCenter ? &center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
+        else
+          SDL_RenderCopyExF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr, c.angle,
+                            c.hasCenter ? &center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
         break;
       case Kind::Geometry:
-        SDL_RenderGeometry(r, c.tex, f.vertices.data() + c.firstVertex, c.vertexCount,
-                           c.indexCount ? f.indices.data() + c.firstIndex : nullptr, c.indexCount);
+        if (software)
+          SoftwareDraw::Geometry(r, c.tex, f.vertices.data() + c.firstVertex, c.vertexCount,
+                                 c.indexCount ? f.indices.data() + c.firstIndex : nullptr, c.indexCount);
+        else
+          SDL_RenderGeometry(r, c.tex, f.vertices.data() + c.firstVertex, c.vertexCount,
+                             c.indexCount ? f.indices.data() + c.firstIndex : nullptr, c.indexCount);
         break;
     }
   }
@@ -263,6 +278,7 @@ void DrawList::Geometry(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* ver
 void DrawList::TextureChanged(SDL_Texture* tex) {
   auto& s = S();
   if (!tex) return;
+  SoftwareDraw::TextureChanged(tex);
   s.changed.push_back(tex);
   // A texture freed after it was recorded this frame: what came before it is sent now, while the
   // texture still lives (as SDL itself flushes its queue), and the frame is sent whole.
@@ -323,5 +339,35 @@ void DrawList::Reset() {
 
 long long DrawList::drawnFrames() { return S().drawn; }
 long long DrawList::skippedFrames() { return S().skipped; }
+
+static_assert(static_cast<int>(DrawList::CallKind::Geometry) == static_cast<int>(Kind::Geometry),
+              "the call kinds follow the recorded kinds");
+
+int DrawList::lastFrameCallCount() { return static_cast<int>(S().sent.commands.size()); }
+
+DrawList::Call DrawList::lastFrameCall(int i) {
+  const Frame& f = S().sent;
+  const Command& c = f.commands.at(static_cast<size_t>(i));
+  Call out;
+  out.kind = static_cast<CallKind>(c.kind);
+  out.tex = c.tex;
+  out.colour = {c.colour[0], c.colour[1], c.colour[2], c.colour[3]};
+  out.blend = c.blend;
+  out.hasSrc = c.hasSrc;
+  out.hasDst = c.hasDst;
+  out.hasCenter = c.hasCenter;
+  out.src = {c.src[0], c.src[1], c.src[2], c.src[3]};
+  out.dst = {c.exactDst[0], c.exactDst[1], c.exactDst[2], c.exactDst[3]};
+  out.angle = c.angle;
+  out.center = {c.center[0], c.center[1]};
+  out.flip = static_cast<SDL_RendererFlip>(c.flip);
+  if (c.kind == Kind::Geometry) {
+    out.vertices = f.vertices.data() + c.firstVertex;
+    out.vertexCount = c.vertexCount;
+    out.indices = c.indexCount ? f.indices.data() + c.firstIndex : nullptr;
+    out.indexCount = c.indexCount;
+  }
+  return out;
+}
 
 }  // namespace engine

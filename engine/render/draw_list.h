@@ -42,6 +42,29 @@ class DrawList {
   // Frames Submit drew and frames it skipped since the start or the last Reset (tests, benchmarks).
   static long long drawnFrames();
   static long long skippedFrames();
+
+  // One call of the last frame Submit was given, with the state it drew with (a benchmark's
+  // bare SDL loop replays them).
+  enum class CallKind { Clear, Fill, FillF, Copy, CopyEx, Geometry };
+  struct Call {
+    CallKind kind = CallKind::Clear;
+    SDL_Texture* tex = nullptr;
+    SDL_Color colour{};  // draw colour, or the texture's colour and alpha modulation
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    bool hasSrc = false, hasDst = false, hasCenter = false;  // false: null was passed
+    SDL_Rect src{};    // Fill's rectangle too
+    SDL_FRect dst{};   // FillF's rectangle too
+    double angle = 0;  // degrees, clockwise
+    SDL_FPoint center{};
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    const SDL_Vertex* vertices = nullptr;  // valid until the next Submit
+    int vertexCount = 0;
+    const int* indices = nullptr;
+    int indexCount = 0;
+  };
+  static int lastFrameCallCount();
+  // Call i of the last frame (0 <= i < lastFrameCallCount()).
+  static Call lastFrameCall(int i);
 };
 
 }  // namespace engine
