@@ -9,6 +9,7 @@
 #include "engine/core/loop.h"
 #include "engine/core/window.h"
 #include "engine/render/software_draw.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 namespace {
@@ -59,6 +60,7 @@ struct State {
   bool active = false;     // inside the loop's draw stage; outside it calls go straight to SDL
   std::vector<SDL_Texture*> changed;  // textures made, changed or freed since the last Submit
   long long drawn = 0, skipped = 0;
+  long long clearsSkipped = 0;  // clears left out under an opaque full-output copy
 };
 
 State& S() {
@@ -102,6 +104,37 @@ struct TextureState {
   SDL_BlendMode blend;
 };
 
+// True when `c` paints every pixel of the output with values that do not depend on what is
+// under it: a plain copy of an opaque texture at full alpha, unblended or blended, over the whole
+// output, with no clip. A clear right before it changes nothing anyone sees.
+bool CoversOutputOpaquely(SDL_Renderer* r, const Command& c) {
+  const bool plain = c.kind == Kind::Copy ||
+                     (c.kind == Kind::CopyEx && c.flip == 0 && static_cast<int>(c.angle / 360) == c.angle / 360);
+  if (!plain || !c.tex || c.colour[3] != 255 || (c.blend != SDL_BLENDMODE_BLEND && c.blend != SDL_BLENDMODE_NONE))
+    return false;
+  Uint32 format = 0;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(c.tex, &format, nullptr, &tw, &th) != 0) return false;
+  if (SDL_ISPIXELFORMAT_ALPHA(format) && !Texture::IsOpaque(c.tex)) return false;
+  if (SDL_RenderIsClipEnabled(r)) return false;
+  int ow = 0, oh = 0;
+  SDL_Rect vp{0, 0, 0, 0};
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  SDL_RenderGetViewport(r, &vp);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(r, &sx, &sy);
+  if (sx != 1 || sy != 1 || vp.x != 0 || vp.y != 0 || vp.w != ow || vp.h != oh) return false;
+  if (c.hasSrc) {  // an empty region draws nothing
+    SDL_Rect all{0, 0, tw, th}, region{c.src[0], c.src[1], c.src[2], c.src[3]};
+    if (!SDL_IntersectRect(&region, &all, &region)) return false;
+  }
+  if (!c.hasDst) return true;
+  // Whole pixels, as the software renderer cuts them (towards zero).
+  const int x = static_cast<int>(c.exactDst[0]), y = static_cast<int>(c.exactDst[1]);
+  const int w = static_cast<int>(c.exactDst[2]), h = static_cast<int>(c.exactDst[3]);
+  return x <= 0 && y <= 0 && x + w >= ow && y + h >= oh;
+}
+
 // Sends commands [from, end) of the recording to SDL, leaving the renderer's and the textures'
 // state as the callers last set it.
 void Send(size_t from) {
@@ -128,6 +161,10 @@ void Send(size_t from) {
   }
   for (size_t i = from; i < f.commands.size(); ++i) {
     const Command& c = f.commands[i];
+    if (c.kind == Kind::Clear && i + 1 < f.commands.size() && CoversOutputOpaquely(r, f.commands[i + 1])) {
+      ++S().clearsSkipped;
+      continue;
+    }
     if (c.tex) {
       SDL_SetTextureColorMod(c.tex, c.colour[0], c.colour[1], c.colour[2]);
       SDL_SetTextureAlphaMod(c.tex, c.colour[3]);
@@ -335,10 +372,12 @@ void DrawList::Reset() {
   s.active = false;
   s.changed.clear();
   s.drawn = s.skipped = 0;
+  s.clearsSkipped = 0;
 }
 
 long long DrawList::drawnFrames() { return S().drawn; }
 long long DrawList::skippedFrames() { return S().skipped; }
+long long DrawList::clearsSkipped() { return S().clearsSkipped; }
 
 static_assert(static_cast<int>(DrawList::CallKind::Geometry) == static_cast<int>(Kind::Geometry),
               "the call kinds follow the recorded kinds");

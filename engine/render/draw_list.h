@@ -3,7 +3,8 @@
 // at the end of the draw stage Submit compares the frame with the last one sent and sends it to
 // SDL only when something differs, so a screen where nothing moves costs no drawing and no
 // present. A texture made, changed or freed since the last frame counts as a difference wherever
-// it is drawn (a new texture may reuse a freed one's address).
+// it is drawn (a new texture may reuse a freed one's address). A clear under an opaque copy that
+// covers the whole output is not sent: the copy paints every pixel anyway.
 //   DrawList::Copy(r, tex, nullptr, &dst);         // drawn at Submit, with tex's mods as they are now
 //   if (DrawList::Submit(r, forced)) SDL_RenderPresent(r);
 #pragma once
@@ -42,6 +43,9 @@ class DrawList {
   // Frames Submit drew and frames it skipped since the start or the last Reset (tests, benchmarks).
   static long long drawnFrames();
   static long long skippedFrames();
+  // Clears Submit left out since the start or the last Reset: a clear followed by a copy of an
+  // opaque texture (no alpha, or alpha 255 everywhere) at full alpha over the whole output.
+  static long long clearsSkipped();
 
   // One call of the last frame Submit was given, with the state it drew with (a benchmark's
   // bare SDL loop replays them).

@@ -37,6 +37,9 @@ class Texture {
   const std::string& path() const { return path_; }
   // Number of textures in the path cache (tests).
   static int CachedCount();
+  // True when `tex` was made here from pixels that are all opaque (alpha 255 everywhere), for
+  // the window's live renderer: drawn with BLEND at full alpha it hides whatever is under it.
+  static bool IsOpaque(SDL_Texture* tex);
 
  private:
   // What the decoding thread hands over: the pixels, or why there are none.
