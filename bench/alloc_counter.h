@@ -31,9 +31,7 @@ inline uint64_t AllocCount() { return gAllocCount.load(std::memory_order_relaxed
 // Bytes those allocations asked for.
 inline uint64_t AllocBytes() { return gAllocBytes.load(std::memory_order_relaxed); }
 
-inline void (*gAllocHook)(size_t) = nullptr;
 inline void CountAlloc(size_t n) {
-  if (gAllocHook) gAllocHook(n);
   gAllocCount.fetch_add(1, std::memory_order_relaxed);
   gAllocBytes.fetch_add(n, std::memory_order_relaxed);
 }
