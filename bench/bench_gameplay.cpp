@@ -268,7 +268,6 @@ void BM_MenuCanvasDraw(benchmark::State& state) {
     canvas->Draw(r);  // outside the draw stage the calls go straight to SDL
     SDL_RenderFlush(r);
   }
-  state.counters["calls"] = DrawList::lastFrameCallCount();
 }
 BENCHMARK(BM_MenuCanvasDraw)->Unit(benchmark::kMicrosecond);
 
