@@ -246,7 +246,10 @@ void BM_MenuFrame(benchmark::State& state) {
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
 // What keeping the menu's canvas in a target texture would trade: its draw calls (rasterised)
-// against one blended copy of an output-sized picture.
+// against one blended copy of an output-sized picture. The copy is cheaper, but it is not the
+// same picture: drawn into a transparent target, SDL's blending stores each colour multiplied by
+// its alpha, and the copy blends it again (BM_MenuCanvasAsOneCopy counts the pixels that come
+// out different over a plain backdrop). So the engine draws canvases as they are.
 Canvas* MenuCanvas() {
   if (!EnterScene(game::SceneIndex("menu"))) return nullptr;
   for (int i = 0; i < 60; ++i) Loop::Frame(kFrame);
@@ -287,6 +290,19 @@ void BM_MenuCanvasAsOneCopy(benchmark::State& state) {
   canvas->Draw(r);
   SDL_SetRenderTarget(r, nullptr);
   SDL_SetTextureBlendMode(cached, SDL_BLENDMODE_BLEND);
+  auto over = [&](auto draw) {
+    SDL_SetRenderDrawColor(r, 60, 70, 120, 255);
+    SDL_RenderClear(r);
+    draw();
+    std::vector<Uint32> px(static_cast<size_t>(w) * h);
+    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+    return px;
+  };
+  std::vector<Uint32> direct = over([&] { canvas->Draw(r); });
+  std::vector<Uint32> composed = over([&] { SDL_RenderCopy(r, cached, nullptr, nullptr); });
+  int differing = 0;
+  for (size_t i = 0; i < direct.size(); ++i) differing += direct[i] != composed[i];
+  state.counters["differing_px"] = differing;
   for (auto _ : state) {
     SDL_RenderCopy(r, cached, nullptr, nullptr);
     SDL_RenderFlush(r);
