@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 #include <unordered_map>
 
 #include "engine/core/assets.h"
+#include "engine/core/background_jobs.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/window.h"
@@ -126,8 +126,8 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
   std::shared_ptr<Texture> t;
   int width = 0, height = 0;
   if (PngSize(full, width, height)) {
-    // The size is known from the header now; the pixels are decoded on a thread of their own
-    // while the scene goes on building, and waited for when the texture is first drawn.
+    // The size is known from the header now; the pixels are decoded on a worker thread while
+    // the scene goes on building, and waited for when the texture is first drawn.
     static const bool pngReady = (IMG_Init(IMG_INIT_PNG), true);  // once, before any thread uses it
     (void)pngReady;
     t = std::shared_ptr<Texture>(new Texture());
@@ -139,17 +139,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
       d.surface = DecodeImage(full, d.error);
       return d;
     };
-    try {
-      t->pending_ = std::async(std::launch::async, [decode] {
-        Decoded d = decode();
-        SDL_TLSCleanup();  // SDL keeps per-thread state (its error text); this thread is not SDL's own
-        return d;
-      });
-    } catch (const std::system_error&) {  // no thread to be had: decode here
-      std::promise<Decoded> now;
-      now.set_value(decode());
-      t->pending_ = now.get_future();
-    }
+    t->pending_ = BackgroundJobs::Start(decode);
   } else {
     std::string error;
     SDL_Surface* rgba = DecodeImage(full, error);

@@ -1,6 +1,6 @@
 // Textures and sprites. Textures load once from assets/ (PNG) and stay cached by path until
 // Resources::UnloadUnusedAssets frees the unused ones. A PNG's size is read from its header at
-// Load; its pixels are decoded on a thread of their own and waited for on first draw. A Sprite is a region of a texture with a
+// Load; its pixels are decoded on a worker thread (BackgroundJobs) and waited for on first draw. A Sprite is a region of a texture with a
 // pivot and a pixels-per-unit scale. Handles are shared pointers: a sprite keeps its texture.
 //   auto sprite = Sprite::Load("sprites/planet_1.png");          // whole texture, pivot centre
 //   auto white = Texture::White();                                // the 1x1 white texture
