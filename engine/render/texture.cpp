@@ -18,6 +18,11 @@
 namespace engine {
 namespace {
 
+// Images past these sizes are refused from their header, before anything is decoded: the game's
+// largest is 540x960, and a header is free to claim 4 billion pixels a side.
+constexpr uint32_t kMaxImageSide = 4096;                // pixels, width or height
+constexpr uint64_t kMaxImagePixels = 4096ull * 2048ull;  // width x height (32 MiB decoded)
+
 struct Cache {
   std::unordered_map<std::string, std::shared_ptr<Texture>> byPath;
   std::shared_ptr<Texture> white;
@@ -29,24 +34,27 @@ Cache& C() {
   return *c;
 }
 
-// A PNG file's size from its header (the IHDR chunk that must come first); false for anything that
-// does not start like a PNG.
-bool PngSize(const std::string& path, int& width, int& height) {
+// A PNG file's size from its header (the IHDR chunk that must come first): empty when the size
+// is known and within the limits, else why the file is refused.
+std::string PngSize(const std::string& path, int& width, int& height) {
   unsigned char h[24];
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  if (!f) return "the file cannot be opened";
   const bool read = std::fread(h, 1, sizeof h, f) == sizeof h;
   std::fclose(f);
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (!read || std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
+  if (!read || std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return "not a PNG file";
   auto be32 = [&](int at) {
     return (uint32_t{h[at]} << 24) | (uint32_t{h[at + 1]} << 16) | (uint32_t{h[at + 2]} << 8) | uint32_t{h[at + 3]};
   };
   const uint32_t w = be32(16), hgt = be32(20);
-  if (w == 0 || hgt == 0 || w > 65535 || hgt > 65535) return false;
+  if (w == 0 || hgt == 0) return "its header gives no pixels";
+  if (w > kMaxImageSide || hgt > kMaxImageSide || uint64_t{w} * hgt > kMaxImagePixels)
+    return std::to_string(w) + "x" + std::to_string(hgt) + " pixels is over the limit (" + std::to_string(kMaxImageSide) +
+           " a side, " + std::to_string(kMaxImagePixels) + " in all)";
   width = static_cast<int>(w);
   height = static_cast<int>(hgt);
-  return true;
+  return "";
 }
 
 // The file's pixels in the one format every texture uses; null with the reason in `error`.
@@ -102,6 +110,11 @@ void Texture::FinishDecoding() const {
   surface_ = d.surface;
 }
 
+const SDL_Surface* Texture::pixels() const {
+  FinishDecoding();
+  return surface_;
+}
+
 SDL_Texture* Texture::sdl() const {
   SDL_Renderer* r = Window::renderer();
   if (tex_ && r && OwnedByLiveRenderer()) return tex_;
@@ -123,32 +136,25 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
     Resources::AddUnloadHook([] { Assets::DropUnused(C().byPath); });
   }
   const std::string full = Assets::Path(assetPath);
-  std::shared_ptr<Texture> t;
   int width = 0, height = 0;
-  if (PngSize(full, width, height)) {
-    // The size is known from the header now; the pixels are decoded on a worker thread while
-    // the scene goes on building, and waited for when the texture is first drawn.
-    static const bool pngReady = (IMG_Init(IMG_INIT_PNG), true);  // once, before any thread uses it
-    (void)pngReady;
-    t = std::shared_ptr<Texture>(new Texture());
-    t->width_ = width;
-    t->height_ = height;
-    t->path_ = assetPath;
-    auto decode = [full] {
-      Decoded d;
-      d.surface = DecodeImage(full, d.error);
-      return d;
-    };
-    t->pending_ = BackgroundJobs::Start(decode);
-  } else {
-    std::string error;
-    SDL_Surface* rgba = DecodeImage(full, error);
-    if (!rgba) {
-      Debug::LogWarning("Could not load the texture " + assetPath + ": " + error);
-      return nullptr;
-    }
-    t = FromSurface(rgba, assetPath);
+  // Only PNG files, and only sizes their header states within the limits, are decoded at all.
+  if (std::string refused = PngSize(full, width, height); !refused.empty()) {
+    Debug::LogWarning("Could not load the texture " + assetPath + ": " + refused);
+    return nullptr;
   }
+  // The size is known from the header now; the pixels are decoded on a worker thread while the
+  // scene goes on building, and waited for when the texture is first drawn.
+  static const bool pngReady = (IMG_Init(IMG_INIT_PNG), true);  // once, before any thread uses it
+  (void)pngReady;
+  auto t = std::shared_ptr<Texture>(new Texture());
+  t->width_ = width;
+  t->height_ = height;
+  t->path_ = assetPath;
+  t->pending_ = BackgroundJobs::Start([full] {
+    Decoded d;
+    d.surface = DecodeImage(full, d.error);
+    return d;
+  });
   c.byPath.emplace(assetPath, t);
   return t;
 }
