@@ -1,7 +1,8 @@
 // Image files as the texture loader reads them (a PNG header checked against the size limits,
 // then the pixels decoded on a worker thread and converted to ABGR8888): any bytes are refused
 // with a warning and no texture, or give a texture of the size the header states whose pixels,
-// when they decode, are exactly width x height x 4 bytes.
+// when they decode, are exactly width x height x 4 bytes. The chunks' checksums are set right
+// before the file is written, so mutations reach the decoder instead of stopping at a checksum.
 #include <SDL.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -20,6 +22,33 @@ namespace {
 std::string& Dir() {
   static std::string dir;
   return dir;
+}
+
+uint32_t Crc32(const uint8_t* p, size_t n) {
+  static const std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> t(256);
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// Sets the checksum of every whole chunk after the signature (length, type, data, CRC of type and data).
+void FixChecksums(std::vector<uint8_t>& b) {
+  size_t at = 8;
+  while (at + 12 <= b.size()) {
+    const uint32_t len = (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
+    if (len > b.size() - at - 12) break;
+    const uint32_t crc = Crc32(b.data() + at + 4, len + 4);
+    for (int i = 0; i < 4; ++i) b[at + 8 + len + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    at += 12 + len;
+  }
 }
 
 // The width and height the bytes' header states (big-endian at 16 and 20), if they are long enough.
@@ -39,8 +68,10 @@ FUZZ_SETUP(SDL_Init(0); Dir() = (std::filesystem::temp_directory_path() / ("orbi
            std::filesystem::create_directories(Dir() + "/img"); engine::Assets::SetDir(Dir()))
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> bytes(data, data + size);
+  FixChecksums(bytes);
   if (FILE* f = std::fopen((Dir() + "/img/f.png").c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
   bool warned = false;

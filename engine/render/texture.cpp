@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/assets.h"
 #include "engine/core/background_jobs.h"
@@ -22,6 +23,7 @@ namespace {
 // largest is 540x960, and a header is free to claim 4 billion pixels a side.
 constexpr uint32_t kMaxImageSide = 4096;                // pixels, width or height
 constexpr uint64_t kMaxImagePixels = 4096ull * 2048ull;  // width x height (32 MiB decoded)
+constexpr long kMaxImageFileBytes = 64l << 20;           // a PNG file, compressed
 
 struct Cache {
   std::unordered_map<std::string, std::shared_ptr<Texture>> byPath;
@@ -34,6 +36,11 @@ Cache& C() {
   return *c;
 }
 
+// A big-endian 32-bit number, as PNG files store them.
+uint32_t Be32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
 // A PNG file's size from its header (the IHDR chunk that must come first): empty when the size
 // is known and within the limits, else why the file is refused.
 std::string PngSize(const std::string& path, int& width, int& height) {
@@ -44,10 +51,7 @@ std::string PngSize(const std::string& path, int& width, int& height) {
   std::fclose(f);
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (!read || std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return "not a PNG file";
-  auto be32 = [&](int at) {
-    return (uint32_t{h[at]} << 24) | (uint32_t{h[at + 1]} << 16) | (uint32_t{h[at + 2]} << 8) | uint32_t{h[at + 3]};
-  };
-  const uint32_t w = be32(16), hgt = be32(20);
+  const uint32_t w = Be32(h + 16), hgt = Be32(h + 20);
   if (w == 0 || hgt == 0) return "its header gives no pixels";
   if (w > kMaxImageSide || hgt > kMaxImageSide || uint64_t{w} * hgt > kMaxImagePixels)
     return std::to_string(w) + "x" + std::to_string(hgt) + " pixels is over the limit (" + std::to_string(kMaxImageSide) +
@@ -57,9 +61,42 @@ std::string PngSize(const std::string& path, int& width, int& height) {
   return "";
 }
 
+// Why the chunks of a PNG file's bytes do not hold together, or empty when they do: every chunk
+// lies inside the file and the end chunk is there. The decoder reads what a chunk's length says
+// even past the end of the file (and then skips gigabytes of nothing), so it never sees one that
+// does not.
+std::string PngChunksProblem(const std::vector<unsigned char>& b) {
+  size_t at = 8;
+  for (;;) {
+    if (b.size() - at < 12) return "damaged (it ends before its end chunk)";
+    const uint32_t length = Be32(&b[at]);
+    if (length > 0x7fffffffu || length > b.size() - at - 12) return "damaged (a chunk runs past the end of the file)";
+    if (std::memcmp(&b[at + 4], "IEND", 4) == 0) return "";
+    at += 12 + length;
+  }
+}
+
 // The file's pixels in the one format every texture uses; null with the reason in `error`.
 SDL_Surface* DecodeImage(const std::string& path, std::string& error) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  std::vector<unsigned char> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  long size = -1;
+  if (f && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (f && size > kMaxImageFileBytes) error = "the file is over " + std::to_string(kMaxImageFileBytes >> 20) + " MiB";
+  if (f && size >= 8 && size <= kMaxImageFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
+    bytes.resize(static_cast<size_t>(size));
+    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+  }
+  if (f) std::fclose(f);
+  if (bytes.empty()) {
+    if (error.empty()) error = "the file cannot be read";
+    return nullptr;
+  }
+  if (std::string problem = PngChunksProblem(bytes); !problem.empty()) {
+    error = problem;
+    return nullptr;
+  }
+  SDL_Surface* loaded = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "PNG");
   if (!loaded) {
     error = SDL_GetError();
     return nullptr;

@@ -54,6 +54,7 @@ TEST_F(RenderTest, OnlyPngFilesWithinTheSizeLimitsDecodeAndToTheSizeTheirHeaderS
   WriteBytes(dir + "/img/many.png", WithHeaderSize(png, 4096, 4096));  // each side fits, the total does not
   WriteBytes(dir + "/img/empty.png", WithHeaderSize(png, 0, 3));
   WriteBytes(dir + "/img/cut.png", std::vector<char>(png.begin(), png.end() - 20));  // inside the pixel data
+  WriteBytes(dir + "/img/no_end.png", std::vector<char>(png.begin(), png.end() - 12));  // the end chunk left out
   std::ofstream(dir + "/img/text.png") << "not an image at all";
 
   std::string previous = Assets::Dir();
@@ -78,15 +79,19 @@ TEST_F(RenderTest, OnlyPngFilesWithinTheSizeLimitsDecodeAndToTheSizeTheirHeaderS
     EXPECT_EQ(Texture::Load(r.path), nullptr) << r.path;
     EXPECT_TRUE(cap.ContainsFragment(std::string("Could not load the texture ") + r.path + ": " + r.why)) << r.path;
   }
-  // Cut short: the size is known from the header, the pixels never come, and it draws as nothing.
-  auto cut = Texture::Load("img/cut.png");
-  ASSERT_NE(cut, nullptr);
-  EXPECT_EQ(cut->width(), 5);
-  EXPECT_EQ(cut->pixels(), nullptr);
-  EXPECT_EQ(cut->sdl(), nullptr);
-  EXPECT_TRUE(cap.ContainsFragment("Could not load the texture img/cut.png"));
+  // Damaged past the header: the size is known from it, the chunks are checked before the decoder
+  // sees them (it would read a chunk's length past the end of the file), the pixels never come,
+  // and the texture draws as nothing.
+  for (Refused r : {Refused{"img/cut.png", "damaged (a chunk runs past the end of the file)"},
+                    Refused{"img/no_end.png", "damaged (it ends before its end chunk)"}}) {
+    auto damaged = Texture::Load(r.path);
+    ASSERT_NE(damaged, nullptr) << r.path;
+    EXPECT_EQ(damaged->width(), 5);
+    EXPECT_EQ(damaged->pixels(), nullptr) << r.path;
+    EXPECT_EQ(damaged->sdl(), nullptr) << r.path;
+    EXPECT_TRUE(cap.ContainsFragment(std::string("Could not load the texture ") + r.path + ": " + r.why)) << r.path;
+  }
   ok.reset();
-  cut.reset();
   Resources::UnloadUnusedAssets();
   Resources::ProcessPendingUnload();
   Assets::SetDir(previous);
