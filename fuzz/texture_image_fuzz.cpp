@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       warned = true;
   });
   uint32_t w = 0, h = 0;
-  const bool sized = HeaderSize(data, size, w, h);
+  const bool sized = HeaderSize(bytes.data(), bytes.size(), w, h);  // as written, checksums and all
   if (auto tex = engine::Texture::Load("img/f.png")) {
     // Accepted only within the limits, at the size the header states.
     FUZZ_EXPECT(sized && w >= 1 && h >= 1 && w <= 4096 && h <= 4096 && uint64_t{w} * h <= 4096ull * 2048ull,
