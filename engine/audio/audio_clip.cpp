@@ -203,7 +203,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
         p.pcm = std::move(d.pcm);
         return p;
       };
-      clip->pending_ = engine::BackgroundJobs::Start(std::move(decode));
+      clip->pending_ = engine::BackgroundJobs::Start(std::move(decode), engine::BackgroundJobs::Lane::Long);
     }
   } else if (DecodeWav(full, d, error)) {
     clip = Create(assetPath, std::move(d.pcm), d.channels, d.frequency);

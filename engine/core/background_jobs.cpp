@@ -1,7 +1,5 @@
 #include "engine/core/background_jobs.h"
 
-#include <SDL.h>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -18,49 +16,39 @@ struct Pool {
   std::deque<std::function<void()>> jobs;
   std::vector<std::thread> workers;
   bool started = false;
-  bool stopping = false;
-
-  // The process ends: the workers finish every queued job (a waiting future then has its
-  // result) and are joined.
-  ~Pool() {
-    {
-      std::lock_guard lock(mu);
-      stopping = true;
-    }
-    wake.notify_all();
-    for (auto& w : workers) w.join();
-  }
 
   void Work() {
     for (;;) {
       std::function<void()> job;
       {
         std::unique_lock lock(mu);
-        wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-        if (jobs.empty()) break;
+        wake.wait(lock, [this] { return !jobs.empty(); });
         job = std::move(jobs.front());
         jobs.pop_front();
       }
       job();
     }
-    SDL_TLSCleanup();  // SDL keeps per-thread state (its error text); this thread is not SDL's own
   }
 };
 
-Pool& P() {
-  static Pool pool;
-  return pool;
+// Process lifetime, like the workers: the process ends under them without waiting for jobs
+// nobody needs any more (a scene's music still decoding when the app quits). A worker's SDL state
+// stays reachable from its live thread to the end.
+Pool& P(BackgroundJobs::Lane lane) {
+  static Pool* shortLane = new Pool();
+  static Pool* longLane = new Pool();
+  return lane == BackgroundJobs::Lane::Long ? *longLane : *shortLane;
 }
 
 }  // namespace
 
-bool BackgroundJobs::Enqueue(std::function<void()> job) {
-  Pool& p = P();
+bool BackgroundJobs::Enqueue(Lane lane, std::function<void()> job) {
+  Pool& p = P(lane);
+  const int workers = lane == Lane::Long ? kLongWorkers : kShortWorkers;
   std::lock_guard lock(p.mu);
-  if (p.stopping) return false;
   if (!p.started) {
     p.started = true;
-    for (int i = 0; i < kWorkers; ++i) {
+    for (int i = 0; i < workers; ++i) {
       try {
         p.workers.emplace_back([&p] { p.Work(); });
       } catch (const std::system_error&) {
