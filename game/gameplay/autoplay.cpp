@@ -18,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "game/common/log.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/planet.h"
 #include "game/gameplay/player.h"
@@ -127,6 +128,7 @@ void Autoplay::Start() {
   player_ = FindObjectOfType<Player>();
   ui_ = FindObjectOfType<GameUI>();
   menu_ = FindObjectOfType<MainMenu>();
+  if (menu_ && Soak()) Log::Info("Soak player in the menu");
 }
 
 void Autoplay::OnDestroy() { Hands().active = false; }

@@ -62,6 +62,7 @@ TEST(SoakTest, ShortRunsVisitTheShopBuyASkinPlayOnAndTheCoinsAddUp) {
 
   // The menu trip: at least the two skins the coins allow bought with the arrows and Enter at
   // once, then PLAY and more runs.
+  ASSERT_NE(run.output.find("[info] Soak player in the menu"), std::string::npos) << run.output;
   const size_t bought = run.output.find("[info] Bought skin ");
   ASSERT_NE(bought, std::string::npos) << run.output;
   const int spent = Sum(run.output, "Bought skin [a-z]+ for ([0-9]+) fish coins");
