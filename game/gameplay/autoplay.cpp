@@ -292,7 +292,7 @@ void Autoplay::ScreenStep(float dt) {
       // The soak player keeps the price of a skin for the shop while one is left to buy.
       if (canPay && Soak() && !gShopSoldOut) canPay = save->coins - ui_->continue_cost >= MainMenu::kSkinPrice;
       float r = Next01();
-      // The soak player keeps more of its coins for the shop.
+      // The soak player pays with coins less often and asks for the ad more.
       float pay = Soak() ? kSoakPayChance : 0.75f, ad = Soak() ? kSoakPayChance + kSoakAdChance : kAdChance + 0.25f;
       panelChoice_ = (canPay && r < pay) ? 1 : (r < ad ? 2 : 0);
     }
