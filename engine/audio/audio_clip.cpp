@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 #include <unordered_map>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/assets.h"
+#include "engine/core/background_jobs.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -192,8 +192,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
   std::shared_ptr<AudioClip> clip;
   if (EndsWith(assetPath, ".ogg")) {
     // The headers are read now (an unreadable file is null at once); the samples are decoded on
-    // a thread of their own and waited for on first use, so loading a scene's music costs the
-    // frame nothing.
+    // a worker thread and waited for on first use, so loading a scene's music costs the frame
+    // nothing.
     std::shared_ptr<VorbisStream> stream = OpenVorbis(full, d, error);
     if (stream) {
       clip = Create(assetPath, {}, d.channels, d.frequency);
@@ -203,13 +203,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
         p.pcm = std::move(d.pcm);
         return p;
       };
-      try {
-        clip->pending_ = std::async(std::launch::async, decode);
-      } catch (const std::system_error&) {  // no thread to be had: decode here
-        std::promise<Pending> now;
-        now.set_value(decode());
-        clip->pending_ = now.get_future();
-      }
+      clip->pending_ = engine::BackgroundJobs::Start(std::move(decode), engine::BackgroundJobs::Lane::Long);
     }
   } else if (DecodeWav(full, d, error)) {
     clip = Create(assetPath, std::move(d.pcm), d.channels, d.frequency);

@@ -1,7 +1,7 @@
 // AudioClip: a sound in memory, decoded whole to 16-bit mono or stereo samples from an Ogg Vorbis
 // file (".ogg", how the game ships its sounds) or a WAV file (PCM) under the assets directory,
 // and cached by path until Resources::UnloadUnusedAssets. An Ogg file's samples are decoded on a
-// thread of their own while the game goes on; the first call that needs them waits for the rest.
+// worker thread (BackgroundJobs) while the game goes on; the first call that needs them waits for the rest.
 // The device copy is made on first play; without a device only the length matters.
 //   auto clip = AudioClip::Load("audio/shoot.ogg");   // null, with a warning, if unreadable
 //   source->set_clip(clip);
