@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,13 @@
 
 namespace engine {
 namespace {
+
+// A frame whose changed regions cover more than this share of the output is drawn whole.
+constexpr double kMostOfTheScreen = 0.6;
+// At most this many regions per frame; more are merged, the closest pairs first.
+constexpr size_t kMaxRegions = 6;
+// Two regions are merged when one rect around both adds at most this many pixels.
+constexpr int kMergeSlack = 32 * 32;
 
 enum class Kind : uint8_t { Clear, Fill, FillF, Copy, CopyEx, Geometry };
 
@@ -28,6 +36,13 @@ struct Command {
   double angle = 0;
   int flip = 0;
   int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+  // Where it may draw, in output pixels with a pixel to spare (not compared: it follows from the
+  // rest). `fullScreen`: the whole output (a clear, a fill or copy without a rect).
+  SDL_Rect bounds{};
+  bool fullScreen = false;
+  // A scaled copy or triangles: SDL samples a clipped one differently from a whole one, so a
+  // region that cuts it is grown to hold all of it.
+  bool drawnWhole = false;
   bool operator==(const Command& o) const {
     return kind == o.kind && tex == o.tex && colour == o.colour && blend == o.blend && hasSrc == o.hasSrc &&
            hasDst == o.hasDst && hasCenter == o.hasCenter && src == o.src && dst == o.dst && center == o.center &&
@@ -57,7 +72,8 @@ struct State {
   bool mustDraw = false;   // something forces this frame to be sent
   bool active = false;     // inside the loop's draw stage; outside it calls go straight to SDL
   std::vector<SDL_Texture*> changed;  // textures made, changed or freed since the last Submit
-  long long drawn = 0, skipped = 0;
+  std::vector<SDL_Rect> regions;       // what the last Submit redrew; empty: all of it
+  long long drawn = 0, skipped = 0, partial = 0;
 };
 
 State& S() {
@@ -101,12 +117,18 @@ struct TextureState {
   SDL_BlendMode blend;
 };
 
+bool Intersects(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 // Sends commands [from, end) of the recording to SDL, leaving the renderer's and the textures'
-// state as the callers last set it.
-void Send(size_t from) {
+// state as the callers last set it. With a `region` (output pixels) only the commands that may
+// draw there are sent, clipped to it, and a clear fills just the region.
+void Send(size_t from, const SDL_Rect* region = nullptr) {
   auto& f = S().recording;
   SDL_Renderer* r = f.renderer;
   if (!r || from >= f.commands.size()) return;
+  if (region) SDL_RenderSetClipRect(r, region);
   Uint8 dr, dg, db, da;
   SDL_BlendMode dblend;
   SDL_GetRenderDrawColor(r, &dr, &dg, &db, &da);
@@ -124,6 +146,7 @@ void Send(size_t from) {
   }
   for (size_t i = from; i < f.commands.size(); ++i) {
     const Command& c = f.commands[i];
+    if (region && !c.fullScreen && !Intersects(c.bounds, *region)) continue;
     if (c.tex) {
       SDL_SetTextureColorMod(c.tex, c.colour[0], c.colour[1], c.colour[2]);
       SDL_SetTextureAlphaMod(c.tex, c.colour[3]);
@@ -136,7 +159,15 @@ void Send(size_t from) {
     SDL_FRect dst{c.exactDst[0], c.exactDst[1], c.exactDst[2], c.exactDst[3]};
     SDL_FPoint center{c.center[0], c.center[1]};
     switch (c.kind) {
-      case Kind::Clear: SDL_RenderClear(r); break;
+      case Kind::Clear:
+        // A clear ignores the clip rect: the region is filled with its colour instead.
+        if (region) {
+          SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+          SDL_RenderFillRect(r, region);
+        } else {
+          SDL_RenderClear(r);
+        }
+        break;
       case Kind::Fill: SDL_RenderFillRect(r, c.hasSrc ? &src : nullptr); break;
       case Kind::FillF: SDL_RenderFillRectF(r, c.hasDst ? &dst : nullptr); break;
       case Kind::Copy: SDL_RenderCopyF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr); break;
@@ -157,6 +188,160 @@ void Send(size_t from) {
   }
   SDL_SetRenderDrawColor(r, dr, dg, db, da);
   SDL_SetRenderDrawBlendMode(r, dblend);
+  if (region) SDL_RenderSetClipRect(r, nullptr);
+}
+
+// A rect of output pixels around [x0, x1) x [y0, y1), a pixel to spare on each side.
+SDL_Rect Around(float x0, float y0, float x1, float y1) {
+  const int left = static_cast<int>(std::floor(x0)) - 1, top = static_cast<int>(std::floor(y0)) - 1;
+  const int right = static_cast<int>(std::ceil(x1)) + 1, bottom = static_cast<int>(std::ceil(y1)) + 1;
+  return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+// The viewport's offset and whether the renderer draws at a scale of 1 (regions need both).
+bool Placement(SDL_Renderer* r, SDL_Point& offset) {
+  float sx = 1, sy = 1;
+  SDL_Rect vp{0, 0, 0, 0};
+  SDL_RenderGetScale(r, &sx, &sy);
+  SDL_RenderGetViewport(r, &vp);
+  offset = {vp.x, vp.y};
+  return sx == 1 && sy == 1;
+}
+
+// Bounds of a copy to `dst` (null: the whole output); scaled when `src` and `dst` differ in size.
+void CopyBounds(SDL_Renderer* r, Command& c, const SDL_Rect* src, const SDL_FRect* dst) {
+  SDL_Point o{};
+  if (!dst || !Placement(r, o)) {
+    c.fullScreen = true;
+    c.drawnWhole = true;
+    return;
+  }
+  c.bounds = Around(o.x + dst->x, o.y + dst->y, o.x + dst->x + dst->w, o.y + dst->y + dst->h);
+  int w = 0, h = 0;
+  if (src) {
+    w = src->w;
+    h = src->h;
+  } else {
+    SDL_QueryTexture(c.tex, nullptr, nullptr, &w, &h);
+  }
+  c.drawnWhole = static_cast<float>(w) != dst->w || static_cast<float>(h) != dst->h;
+}
+
+long long Area(const SDL_Rect& a) { return static_cast<long long>(a.w) * a.h; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Pixels a rect around both adds to the two apart (negative when they overlap).
+long long MergeCost(const SDL_Rect& a, const SDL_Rect& b) { return Area(Union(a, b)) - Area(a) - Area(b); }
+
+// Merges regions until none overlap and none are cheap to join, then the cheapest pairs until
+// at most kMaxRegions are left.
+void MergeRegions(std::vector<SDL_Rect>& rs) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rs.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rs.size() && !merged; ++j)
+        if (Intersects(rs[i], rs[j]) || MergeCost(rs[i], rs[j]) <= kMergeSlack) {
+          rs[i] = Union(rs[i], rs[j]);
+          rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+        }
+  }
+  while (rs.size() > kMaxRegions) {
+    size_t bi = 0, bj = 1;
+    long long best = MergeCost(rs[0], rs[1]);
+    for (size_t i = 0; i < rs.size(); ++i)
+      for (size_t j = i + 1; j < rs.size(); ++j)
+        if (long long cost = MergeCost(rs[i], rs[j]); cost < best) {
+          best = cost;
+          bi = i;
+          bj = j;
+        }
+    rs[bi] = Union(rs[bi], rs[bj]);
+    rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(bj));
+    MergeRegions(rs);  // the joined rect may now overlap another
+  }
+}
+
+// Whether command `a` of frame `fa` draws exactly what `b` of `fb` draws.
+bool SameItem(const Command& a, const Frame& fa, const Command& b, const Frame& fb) {
+  Command x = a;
+  x.firstVertex = b.firstVertex;
+  x.firstIndex = b.firstIndex;
+  if (!(x == b)) return false;
+  if (a.kind != Kind::Geometry) return true;
+  return std::memcmp(fa.vertices.data() + a.firstVertex, fb.vertices.data() + b.firstVertex,
+                     static_cast<size_t>(a.vertexCount) * sizeof(SDL_Vertex)) == 0 &&
+         std::equal(fa.indices.begin() + a.firstIndex, fa.indices.begin() + a.firstIndex + a.indexCount,
+                    fb.indices.begin() + b.firstIndex);
+}
+
+// The regions of the output where frame `now` differs from `last` (drawn to the same target):
+// the old and new bounds of every command that changed, merged, and grown to hold whole every
+// scaled copy they cut. False when the frame is better drawn whole.
+bool FindRegions(const Frame& now, const Frame& last, const std::vector<SDL_Texture*>& changed,
+                 std::vector<SDL_Rect>& out) {
+  out.clear();
+  const SDL_Rect screen{0, 0, now.width, now.height};
+  bool whole = false;
+  auto touched = [&](const Command& c) {
+    return c.tex && std::find(changed.begin(), changed.end(), c.tex) != changed.end();
+  };
+  auto same = [&](size_t i, size_t j) {
+    return SameItem(last.commands[i], last, now.commands[j], now) && !touched(now.commands[j]) &&
+           !touched(last.commands[i]);
+  };
+  auto dirty = [&](const Command& c) {
+    if (c.fullScreen) {
+      whole = true;
+      return;
+    }
+    SDL_Rect b;
+    if (SDL_IntersectRect(&c.bounds, &screen, &b)) out.push_back(b);
+  };
+  const size_t n = last.commands.size(), m = now.commands.size();
+  if (n == m) {
+    for (size_t i = 0; i < n && !whole; ++i)
+      if (!same(i, i)) {
+        dirty(last.commands[i]);
+        dirty(now.commands[i]);
+      }
+  } else {
+    // Calls added or removed: what lies between the common start and the common end changed.
+    size_t head = 0, tail = 0;
+    while (head < n && head < m && same(head, head)) ++head;
+    while (tail < n - head && tail < m - head && same(n - 1 - tail, m - 1 - tail)) ++tail;
+    for (size_t i = head; i < n - tail && !whole; ++i) dirty(last.commands[i]);
+    for (size_t i = head; i < m - tail && !whole; ++i) dirty(now.commands[i]);
+  }
+  if (whole) return false;
+  MergeRegions(out);
+  for (bool grown = !out.empty(); grown;) {
+    grown = false;
+    for (const Command& c : now.commands) {
+      if (!c.drawnWhole) continue;
+      SDL_Rect b = screen;
+      if (!c.fullScreen && !SDL_IntersectRect(&c.bounds, &screen, &b)) continue;
+      for (SDL_Rect& region : out)
+        if (Intersects(b, region) && !Contains(region, b)) {
+          region = Union(region, b);
+          grown = true;
+        }
+    }
+    if (grown) MergeRegions(out);
+  }
+  long long area = 0;
+  for (const SDL_Rect& region : out) area += Area(region);
+  return static_cast<double>(area) <= kMostOfTheScreen * static_cast<double>(Area(screen));
 }
 
 // Outside the draw stage a call is sent at once (tests and tools that draw by hand).
@@ -175,6 +360,7 @@ void DrawList::Install() {
   installed = true;
   Loop::hooks().beginDraw = Begin;
   Loop::hooks().submitDraw = [](bool force) { return Submit(Window::renderer(), force); };
+  Loop::hooks().present = [] { Window::Present(S().regions.data(), static_cast<int>(S().regions.size())); };
 }
 
 void DrawList::Begin() {
@@ -186,7 +372,9 @@ void DrawList::Begin() {
 
 void DrawList::Clear(SDL_Renderer* r) {
   if (!r) return;
-  RecordDrawState(r, Record(r, Kind::Clear));
+  Command& c = Record(r, Kind::Clear);
+  RecordDrawState(r, c);
+  c.fullScreen = true;
   Emit();
 }
 
@@ -195,6 +383,11 @@ void DrawList::FillRect(SDL_Renderer* r, const SDL_Rect* rect) {
   Command& c = Record(r, Kind::Fill);
   RecordDrawState(r, c);
   if ((c.hasSrc = rect != nullptr)) c.src = {rect->x, rect->y, rect->w, rect->h};
+  SDL_Point o{};
+  c.fullScreen = !rect || !Placement(r, o);
+  if (!c.fullScreen)
+    c.bounds = Around(static_cast<float>(o.x + rect->x), static_cast<float>(o.y + rect->y),
+                      static_cast<float>(o.x + rect->x + rect->w), static_cast<float>(o.y + rect->y + rect->h));
   Emit();
 }
 
@@ -203,6 +396,9 @@ void DrawList::FillRectF(SDL_Renderer* r, const SDL_FRect* rect) {
   Command& c = Record(r, Kind::FillF);
   RecordDrawState(r, c);
   if ((c.hasDst = rect != nullptr)) c.dst = c.exactDst = {rect->x, rect->y, rect->w, rect->h};
+  SDL_Point o{};
+  c.fullScreen = !rect || !Placement(r, o);
+  if (!c.fullScreen) c.bounds = Around(o.x + rect->x, o.y + rect->y, o.x + rect->x + rect->w, o.y + rect->y + rect->h);
   Emit();
 }
 
@@ -228,6 +424,7 @@ void DrawList::Copy(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, cons
     else
       c.dst = c.exactDst;
   }
+  CopyBounds(r, c, src, dst);
   Emit();
 }
 
@@ -241,6 +438,21 @@ void DrawList::CopyEx(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, co
   if ((c.hasCenter = center != nullptr)) c.center = {center->x, center->y};
   c.angle = angle;
   c.flip = flip;
+  if (flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360) {
+    CopyBounds(r, c, src, dst);  // SDL draws it as a plain copy
+  } else {
+    // Turned about its centre: a square around the circle its corners sweep.
+    SDL_Point o{};
+    c.fullScreen = c.drawnWhole = true;
+    if (dst && Placement(r, o)) {
+      const float cx = o.x + dst->x + (center ? center->x : dst->w / 2), cy = o.y + dst->y + (center ? center->y : dst->h / 2);
+      float reach = 0;
+      for (float x : {dst->x, dst->x + dst->w})
+        for (float y : {dst->y, dst->y + dst->h}) reach = std::max(reach, std::hypot(o.x + x - cx, o.y + y - cy));
+      c.bounds = Around(cx - reach, cy - reach, cx + reach, cy + reach);
+      c.fullScreen = false;
+    }
+  }
   Emit();
 }
 
@@ -257,6 +469,18 @@ void DrawList::Geometry(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* ver
   c.firstIndex = static_cast<int>(f.indices.size());
   c.indexCount = indices ? std::max(indexCount, 0) : 0;
   if (c.indexCount) f.indices.insert(f.indices.end(), indices, indices + c.indexCount);
+  // SDL draws some triangle pairs as a scaled copy, so triangles are redrawn whole too.
+  c.drawnWhole = true;
+  SDL_Point o{};
+  c.fullScreen = !Placement(r, o);
+  float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+  for (int i = 1; i < vertexCount; ++i) {
+    x0 = std::min(x0, vertices[i].position.x);
+    x1 = std::max(x1, vertices[i].position.x);
+    y0 = std::min(y0, vertices[i].position.y);
+    y1 = std::max(y1, vertices[i].position.y);
+  }
+  c.bounds = Around(o.x + x0, o.y + y0, o.x + x1, o.y + y1);
   Emit();
 }
 
@@ -294,12 +518,20 @@ bool DrawList::Submit(SDL_Renderer* r, bool force) {
         break;
       }
   }
-  if (draw) {
+  s.regions.clear();
+  // Where the renderer keeps the last frame, only the regions that changed are drawn again.
+  if (draw && !force && !s.mustDraw && s.replayed == 0 && r && r == Window::renderer() && Window::keepsLastFrame() &&
+      f.renderer == s.sent.renderer && f.generation == s.sent.generation && f.width == s.sent.width &&
+      f.height == s.sent.height && !s.sent.commands.empty() && FindRegions(f, s.sent, s.changed, s.regions)) {
+    draw = !s.regions.empty();
+    for (const SDL_Rect& region : s.regions) Send(0, &region);
+    if (draw) ++s.partial;
+  } else if (draw) {
     Send(s.replayed);
-    ++s.drawn;
-  } else {
-    ++s.skipped;
+    s.regions.clear();
   }
+  if (draw) ++s.drawn;
+  else ++s.skipped;
   std::swap(s.sent, f);
   f.Clear();
   f.renderer = r;
@@ -318,10 +550,13 @@ void DrawList::Reset() {
   s.mustDraw = false;
   s.active = false;
   s.changed.clear();
-  s.drawn = s.skipped = 0;
+  s.regions.clear();
+  s.drawn = s.skipped = s.partial = 0;
 }
 
 long long DrawList::drawnFrames() { return S().drawn; }
 long long DrawList::skippedFrames() { return S().skipped; }
+long long DrawList::partialFrames() { return S().partial; }
+const std::vector<SDL_Rect>& DrawList::regions() { return S().regions; }
 
 }  // namespace engine
