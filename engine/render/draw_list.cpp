@@ -15,6 +15,10 @@ namespace {
 
 // A frame whose changed regions cover more than this share of the output is drawn whole.
 constexpr double kMostOfTheScreen = 0.6;
+// Scaled, tinted copies a region cuts are kept scaled (see Presampled) from this many pixels up,
+// at most this many at once.
+constexpr long long kPresampleMinPixels = 48 * 48;
+constexpr size_t kPresampledKept = 12;
 // At most this many regions per frame; more are merged, the closest pairs first.
 constexpr size_t kMaxRegions = 6;
 // Two regions are merged when one rect around both adds at most this many pixels.
@@ -40,8 +44,8 @@ struct Command {
   // rest). `fullScreen`: the whole output (a clear, a fill or copy without a rect).
   SDL_Rect bounds{};
   bool fullScreen = false;
-  // A scaled copy or triangles: SDL samples a clipped one differently from a whole one, so a
-  // region that cuts it is grown to hold all of it.
+  // A scaled or turned copy, or triangles: SDL samples a clipped one differently from a whole
+  // one, so where a region cuts it, it is drawn whole aside (see IssueCut).
   bool drawnWhole = false;
   bool operator==(const Command& o) const {
     return kind == o.kind && tex == o.tex && colour == o.colour && blend == o.blend && hasSrc == o.hasSrc &&
@@ -66,6 +70,18 @@ struct Frame {
   }
 };
 
+// A texture's part scaled to a size, drawn without tint or blending: a tinted copy of it 1:1
+// blends exactly as SDL blends the tinted scaled copy (both take SDL's generic modulating
+// blitters), and a 1:1 copy can be clipped without changing a pixel.
+struct Presampled {
+  SDL_Texture* from = nullptr;
+  std::array<int, 4> src{};
+  int w = 0, h = 0;
+  SDL_Texture* tex = nullptr;
+  uint64_t generation = 0;
+  long long lastUse = 0;
+};
+
 struct State {
   Frame recording, sent;
   size_t replayed = 0;     // commands of `recording` already sent (a texture freed mid-frame)
@@ -73,6 +89,12 @@ struct State {
   bool active = false;     // inside the loop's draw stage; outside it calls go straight to SDL
   std::vector<SDL_Texture*> changed;  // textures made, changed or freed since the last Submit
   std::vector<SDL_Rect> regions;       // what the last Submit redrew; empty: all of it
+  SDL_Texture* scratch = nullptr;      // where a cut command is drawn whole (see IssueCut)
+  uint64_t scratchGeneration = 0;
+  int scratchW = 0, scratchH = 0;
+  std::vector<Uint8> pixels;           // the output's pixels under a cut command
+  std::vector<Presampled> presampled;  // the last used, up to kPresampledKept
+  long long uses = 0;
   long long drawn = 0, skipped = 0, partial = 0;
 };
 
@@ -121,9 +143,159 @@ bool Intersects(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Sends one command of frame `f` with the state it was recorded with. In a `region`, a clear
+// fills just the region (SDL's clear ignores the clip rect).
+void Issue(SDL_Renderer* r, const Command& c, const Frame& f, const SDL_Rect* region) {
+  if (c.tex) {
+    SDL_SetTextureColorMod(c.tex, c.colour[0], c.colour[1], c.colour[2]);
+    SDL_SetTextureAlphaMod(c.tex, c.colour[3]);
+    SDL_SetTextureBlendMode(c.tex, c.blend);
+  } else {
+    SDL_SetRenderDrawColor(r, c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
+    SDL_SetRenderDrawBlendMode(r, c.blend);
+  }
+  SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
+  SDL_FRect dst{c.exactDst[0], c.exactDst[1], c.exactDst[2], c.exactDst[3]};
+  SDL_FPoint center{c.center[0], c.center[1]};
+  switch (c.kind) {
+    case Kind::Clear:
+      if (region) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(r, region);
+      } else {
+        SDL_RenderClear(r);
+      }
+      break;
+    case Kind::Fill: SDL_RenderFillRect(r, c.hasSrc ? &src : nullptr); break;
+    case Kind::FillF: SDL_RenderFillRectF(r, c.hasDst ? &dst : nullptr); break;
+    case Kind::Copy: SDL_RenderCopyF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr); break;
+    case Kind::CopyEx:
+      SDL_RenderCopyExF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr, c.angle,
+                        c.hasCenter ? &center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
+      break;
+    case Kind::Geometry:
+      SDL_RenderGeometry(r, c.tex, f.vertices.data() + c.firstVertex, c.vertexCount,
+                         c.indexCount ? f.indices.data() + c.firstIndex : nullptr, c.indexCount);
+      break;
+  }
+}
+
+// A target texture the size of the output in the window surface's pixel format, kept while the
+// renderer and the size stay; null where the renderer has none.
+SDL_Texture* Scratch(SDL_Renderer* r, int w, int h) {
+  auto& s = S();
+  if (s.scratch && s.scratchGeneration == Window::rendererGeneration() && s.scratchW == w && s.scratchH == h)
+    return s.scratch;
+  if (s.scratch && s.scratchGeneration == Window::rendererGeneration()) SDL_DestroyTexture(s.scratch);
+  s.scratch = nullptr;
+  SDL_Surface* target = Window::sdlWindow() ? SDL_GetWindowSurface(Window::sdlWindow()) : nullptr;
+  if (!target) return nullptr;
+  s.scratch = SDL_CreateTexture(r, target->format->format, SDL_TEXTUREACCESS_TARGET, w, h);
+  s.scratchGeneration = Window::rendererGeneration();
+  s.scratchW = w;
+  s.scratchH = h;
+  if (s.scratch) SDL_SetTextureBlendMode(s.scratch, SDL_BLENDMODE_NONE);
+  return s.scratch;
+}
+
+// Draws command `c`, which SDL would draw differently clipped, where it meets `region`: drawn
+// whole into the scratch target over a copy of the pixels under it, exactly as onto the output,
+// and that part copied back.
+void IssueCut(SDL_Renderer* r, const Command& c, const Frame& f, const SDL_Rect& region, const SDL_Rect& onScreen) {
+  SDL_Rect part;
+  if (!SDL_IntersectRect(&onScreen, &region, &part)) return;
+  SDL_Texture* scratch = Scratch(r, f.width, f.height);
+  Uint32 format = 0;
+  if (!scratch || SDL_QueryTexture(scratch, &format, nullptr, nullptr, nullptr) != 0) {
+    Issue(r, c, f, &region);
+    return;
+  }
+  auto& px = S().pixels;
+  const int pitch = part.w * SDL_BYTESPERPIXEL(format);
+  px.resize(static_cast<size_t>(pitch) * part.h);
+  SDL_RenderReadPixels(r, &part, format, px.data(), pitch);
+  SDL_UpdateTexture(scratch, &part, px.data(), pitch);
+  SDL_SetRenderTarget(r, scratch);  // the window's viewport and clip come back with it
+  Issue(r, c, f, nullptr);
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_RenderCopy(r, scratch, &part, &part);
+}
+
+// The scaled copy `c` draws (to `w` x `h` pixels) as a texture of that size, made or reused;
+// null when it cannot be made.
+SDL_Texture* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
+  auto& s = S();
+  const uint64_t generation = Window::rendererGeneration();
+  int tw = 0, th = 0;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(c.tex, &format, nullptr, &tw, &th) != 0) return nullptr;
+  const std::array<int, 4> src = c.hasSrc ? c.src : std::array<int, 4>{0, 0, tw, th};
+  for (Presampled& p : s.presampled)
+    if (p.from == c.tex && p.src == src && p.w == w && p.h == h && p.generation == generation) {
+      p.lastUse = ++s.uses;
+      return p.tex;
+    }
+  if (s.presampled.size() >= kPresampledKept) {
+    auto oldest = std::min_element(s.presampled.begin(), s.presampled.end(),
+                                   [](const Presampled& a, const Presampled& b) { return a.lastUse < b.lastUse; });
+    if (oldest->generation == generation) SDL_DestroyTexture(oldest->tex);
+    s.presampled.erase(oldest);
+  }
+  SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(c.tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(c.tex, 255);
+  const SDL_Rect from{src[0], src[1], src[2], src[3]};
+  SDL_SetRenderTarget(r, tex);  // the window's viewport and clip come back with it
+  SDL_RenderCopy(r, c.tex, &from, nullptr);
+  SDL_SetRenderTarget(r, nullptr);
+  s.presampled.push_back({c.tex, src, w, h, tex, generation, ++s.uses});
+  return tex;
+}
+
+// Forgets the presampled copies of `tex` (null: all).
+void ForgetPresampled(SDL_Texture* tex) {
+  auto& s = S();
+  for (size_t i = s.presampled.size(); i-- > 0;)
+    if (!tex || s.presampled[i].from == tex) {
+      if (s.presampled[i].generation == Window::rendererGeneration()) SDL_DestroyTexture(s.presampled[i].tex);
+      s.presampled.erase(s.presampled.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+// Draws the cut command `c` in `region`: a big tinted scaled copy as its presampled texture 1:1
+// with the same tint and blending, anything else whole aside (IssueCut).
+void IssueCutOrPresampled(SDL_Renderer* r, const Command& c, const Frame& f, const SDL_Rect& region,
+                          const SDL_Rect& onScreen) {
+  const bool plainCopy = c.kind == Kind::Copy || (c.kind == Kind::CopyEx && c.flip == SDL_FLIP_NONE &&
+                                                  static_cast<int>(c.angle / 360) == c.angle / 360);
+  const bool tinted = c.colour != std::array<Uint8, 4>{255, 255, 255, 255};
+  const int w = static_cast<int>(c.exactDst[2]), h = static_cast<int>(c.exactDst[3]);
+  if (plainCopy && tinted && c.hasDst && !c.fullScreen && w > 0 && h > 0 &&
+      static_cast<long long>(w) * h >= kPresampleMinPixels) {
+    if (SDL_Texture* pre = Presample(r, c, w, h)) {
+      // Placed as SDL places the scaled copy: whole pixels, the fractions cut off.
+      const SDL_Rect dst{static_cast<int>(c.exactDst[0]), static_cast<int>(c.exactDst[1]), w, h};
+      SDL_SetTextureColorMod(pre, c.colour[0], c.colour[1], c.colour[2]);
+      SDL_SetTextureAlphaMod(pre, c.colour[3]);
+      SDL_SetTextureBlendMode(pre, c.blend);
+      SDL_RenderCopy(r, pre, nullptr, &dst);
+      return;
+    }
+  }
+  IssueCut(r, c, f, region, onScreen);
+}
+
 // Sends commands [from, end) of the recording to SDL, leaving the renderer's and the textures'
 // state as the callers last set it. With a `region` (output pixels) only the commands that may
-// draw there are sent, clipped to it, and a clear fills just the region.
+// draw there are sent, clipped to it; one SDL would sample differently clipped is drawn whole
+// aside and its part copied in.
 void Send(size_t from, const SDL_Rect* region = nullptr) {
   auto& f = S().recording;
   SDL_Renderer* r = f.renderer;
@@ -144,42 +316,18 @@ void Send(size_t from, const SDL_Rect* region = nullptr) {
     SDL_GetTextureBlendMode(t, &k.blend);
     kept.push_back(k);
   }
+  const SDL_Rect screen{0, 0, f.width, f.height};
   for (size_t i = from; i < f.commands.size(); ++i) {
     const Command& c = f.commands[i];
-    if (region && !c.fullScreen && !Intersects(c.bounds, *region)) continue;
-    if (c.tex) {
-      SDL_SetTextureColorMod(c.tex, c.colour[0], c.colour[1], c.colour[2]);
-      SDL_SetTextureAlphaMod(c.tex, c.colour[3]);
-      SDL_SetTextureBlendMode(c.tex, c.blend);
-    } else {
-      SDL_SetRenderDrawColor(r, c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
-      SDL_SetRenderDrawBlendMode(r, c.blend);
+    if (!region) {
+      Issue(r, c, f, nullptr);
+      continue;
     }
-    SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
-    SDL_FRect dst{c.exactDst[0], c.exactDst[1], c.exactDst[2], c.exactDst[3]};
-    SDL_FPoint center{c.center[0], c.center[1]};
-    switch (c.kind) {
-      case Kind::Clear:
-        // A clear ignores the clip rect: the region is filled with its colour instead.
-        if (region) {
-          SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-          SDL_RenderFillRect(r, region);
-        } else {
-          SDL_RenderClear(r);
-        }
-        break;
-      case Kind::Fill: SDL_RenderFillRect(r, c.hasSrc ? &src : nullptr); break;
-      case Kind::FillF: SDL_RenderFillRectF(r, c.hasDst ? &dst : nullptr); break;
-      case Kind::Copy: SDL_RenderCopyF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr); break;
-      case Kind::CopyEx:
-        SDL_RenderCopyExF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr, c.angle,
-                          c.hasCenter ? &center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
-        break;
-      case Kind::Geometry:
-        SDL_RenderGeometry(r, c.tex, f.vertices.data() + c.firstVertex, c.vertexCount,
-                           c.indexCount ? f.indices.data() + c.firstIndex : nullptr, c.indexCount);
-        break;
-    }
+    SDL_Rect onScreen = screen;
+    if (!c.fullScreen && !SDL_IntersectRect(&c.bounds, &screen, &onScreen)) continue;
+    if (!Intersects(onScreen, *region)) continue;
+    if (c.drawnWhole && !Contains(*region, onScreen)) IssueCutOrPresampled(r, c, f, *region, onScreen);
+    else Issue(r, c, f, region);
   }
   for (const TextureState& k : kept) {
     SDL_SetTextureColorMod(k.tex, k.r, k.g, k.b);
@@ -235,11 +383,6 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   return u;
 }
 
-bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-         inner.y + inner.h <= outer.y + outer.h;
-}
-
 // Pixels a rect around both adds to the two apart (negative when they overlap).
 long long MergeCost(const SDL_Rect& a, const SDL_Rect& b) { return Area(Union(a, b)) - Area(a) - Area(b); }
 
@@ -286,8 +429,8 @@ bool SameItem(const Command& a, const Frame& fa, const Command& b, const Frame& 
 }
 
 // The regions of the output where frame `now` differs from `last` (drawn to the same target):
-// the old and new bounds of every command that changed, merged, and grown to hold whole every
-// scaled copy they cut. False when the frame is better drawn whole.
+// the old and new bounds of every command that changed, merged. False when the frame is better
+// drawn whole.
 bool FindRegions(const Frame& now, const Frame& last, const std::vector<SDL_Texture*>& changed,
                  std::vector<SDL_Rect>& out) {
   out.clear();
@@ -325,20 +468,6 @@ bool FindRegions(const Frame& now, const Frame& last, const std::vector<SDL_Text
   }
   if (whole) return false;
   MergeRegions(out);
-  for (bool grown = !out.empty(); grown;) {
-    grown = false;
-    for (const Command& c : now.commands) {
-      if (!c.drawnWhole) continue;
-      SDL_Rect b = screen;
-      if (!c.fullScreen && !SDL_IntersectRect(&c.bounds, &screen, &b)) continue;
-      for (SDL_Rect& region : out)
-        if (Intersects(b, region) && !Contains(region, b)) {
-          region = Union(region, b);
-          grown = true;
-        }
-    }
-    if (grown) MergeRegions(out);
-  }
   long long area = 0;
   for (const SDL_Rect& region : out) area += Area(region);
   return static_cast<double>(area) <= kMostOfTheScreen * static_cast<double>(Area(screen));
@@ -488,6 +617,7 @@ void DrawList::TextureChanged(SDL_Texture* tex) {
   auto& s = S();
   if (!tex) return;
   s.changed.push_back(tex);
+  ForgetPresampled(tex);
   // A texture freed after it was recorded this frame: what came before it is sent now, while the
   // texture still lives (as SDL itself flushes its queue), and the frame is sent whole.
   auto& f = s.recording;

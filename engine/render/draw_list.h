@@ -6,8 +6,9 @@
 // it is drawn (a new texture may reuse a freed one's address). Where the renderer keeps the last
 // frame (the software renderer), only the regions that changed are drawn again, clipped, and
 // only they are presented: the old and new bounds of every call that differs, merged into a few
-// rects; a scaled copy or triangles a region cuts are drawn whole (SDL samples a clipped scaled
-// copy at other source pixels), so the pixels come out as a whole frame would draw them.
+// rects. SDL samples a clipped scaled copy (or turned copy, or triangles) at other source pixels
+// than a whole one, so one a region cuts is drawn whole into a scratch target over a copy of the
+// pixels under it and that part copied back: the pixels come out as a whole frame draws them.
 //   DrawList::Copy(r, tex, nullptr, &dst);         // drawn at Submit, with tex's mods as they are now
 //   if (DrawList::Submit(r, forced)) SDL_RenderPresent(r);
 #pragma once
