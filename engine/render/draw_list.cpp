@@ -72,12 +72,14 @@ struct Frame {
 
 // A texture's part scaled to a size, drawn without tint or blending: a tinted copy of it 1:1
 // blends exactly as SDL blends the tinted scaled copy (both take SDL's generic modulating
-// blitters), and a 1:1 copy can be clipped without changing a pixel.
+// blitters), and so does an untinted one where every pixel is opaque (both blitters then copy
+// the pixel); a 1:1 copy can be clipped without changing a pixel.
 struct Presampled {
   SDL_Texture* from = nullptr;
   std::array<int, 4> src{};
   int w = 0, h = 0;
   SDL_Texture* tex = nullptr;
+  bool opaque = false;  // every pixel's alpha is 255
   uint64_t generation = 0;
   long long lastUse = 0;
 };
@@ -203,32 +205,40 @@ SDL_Texture* Scratch(SDL_Renderer* r, int w, int h) {
   return s.scratch;
 }
 
-// Draws command `c`, which SDL would draw differently clipped, where it meets `region`: drawn
-// whole into the scratch target over a copy of the pixels under it, exactly as onto the output,
-// and that part copied back.
-void IssueCut(SDL_Renderer* r, const Command& c, const Frame& f, const SDL_Rect& region, const SDL_Rect& onScreen) {
-  SDL_Rect part;
-  if (!SDL_IntersectRect(&onScreen, &region, &part)) return;
+// Draws command `c`, which SDL would draw differently clipped, where it meets the `regions`:
+// drawn once, whole, into the scratch target over a copy of the pixels under it, exactly as onto
+// the output, and those parts copied back.
+void IssueCut(SDL_Renderer* r, const Command& c, const Frame& f, const std::vector<SDL_Rect>& regions,
+              const SDL_Rect& onScreen) {
   SDL_Texture* scratch = Scratch(r, f.width, f.height);
   Uint32 format = 0;
   if (!scratch || SDL_QueryTexture(scratch, &format, nullptr, nullptr, nullptr) != 0) {
-    Issue(r, c, f, &region);
+    for (const SDL_Rect& region : regions) {
+      SDL_RenderSetClipRect(r, &region);
+      Issue(r, c, f, &region);
+    }
     return;
   }
   auto& px = S().pixels;
-  const int pitch = part.w * SDL_BYTESPERPIXEL(format);
-  px.resize(static_cast<size_t>(pitch) * part.h);
-  SDL_RenderReadPixels(r, &part, format, px.data(), pitch);
-  SDL_UpdateTexture(scratch, &part, px.data(), pitch);
-  SDL_SetRenderTarget(r, scratch);  // the window's viewport and clip come back with it
+  SDL_Rect part;
+  for (const SDL_Rect& region : regions) {
+    if (!SDL_IntersectRect(&onScreen, &region, &part)) continue;
+    const int pitch = part.w * SDL_BYTESPERPIXEL(format);
+    px.resize(static_cast<size_t>(pitch) * part.h);
+    SDL_RenderReadPixels(r, &part, format, px.data(), pitch);
+    SDL_UpdateTexture(scratch, &part, px.data(), pitch);
+  }
+  SDL_SetRenderTarget(r, scratch);
   Issue(r, c, f, nullptr);
   SDL_SetRenderTarget(r, nullptr);
-  SDL_RenderCopy(r, scratch, &part, &part);
+  SDL_RenderSetClipRect(r, nullptr);
+  for (const SDL_Rect& region : regions)
+    if (SDL_IntersectRect(&onScreen, &region, &part)) SDL_RenderCopy(r, scratch, &part, &part);
 }
 
 // The scaled copy `c` draws (to `w` x `h` pixels) as a texture of that size, made or reused;
 // null when it cannot be made.
-SDL_Texture* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
+const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   auto& s = S();
   const uint64_t generation = Window::rendererGeneration();
   int tw = 0, th = 0;
@@ -238,7 +248,7 @@ SDL_Texture* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   for (Presampled& p : s.presampled)
     if (p.from == c.tex && p.src == src && p.w == w && p.h == h && p.generation == generation) {
       p.lastUse = ++s.uses;
-      return p.tex;
+      return &p;
     }
   if (s.presampled.size() >= kPresampledKept) {
     auto oldest = std::min_element(s.presampled.begin(), s.presampled.end(),
@@ -254,9 +264,13 @@ SDL_Texture* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   const SDL_Rect from{src[0], src[1], src[2], src[3]};
   SDL_SetRenderTarget(r, tex);  // the window's viewport and clip come back with it
   SDL_RenderCopy(r, c.tex, &from, nullptr);
+  auto& px = s.pixels;
+  px.resize(static_cast<size_t>(w) * h * 4);
+  bool opaque = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
+  for (size_t i = 3; opaque && i < px.size(); i += 4) opaque = px[i] == 255;
   SDL_SetRenderTarget(r, nullptr);
-  s.presampled.push_back({c.tex, src, w, h, tex, generation, ++s.uses});
-  return tex;
+  s.presampled.push_back({c.tex, src, w, h, tex, opaque, generation, ++s.uses});
+  return &s.presampled.back();
 }
 
 // Forgets the presampled copies of `tex` (null: all).
@@ -269,38 +283,41 @@ void ForgetPresampled(SDL_Texture* tex) {
     }
 }
 
-// Draws the cut command `c` in `region`: a big tinted scaled copy as its presampled texture 1:1
-// with the same tint and blending, anything else whole aside (IssueCut).
-void IssueCutOrPresampled(SDL_Renderer* r, const Command& c, const Frame& f, const SDL_Rect& region,
+// Draws the cut command `c` in the `regions`: a big scaled copy, tinted or opaque, as its
+// presampled texture 1:1 with the same tint and blending, anything else whole aside (IssueCut).
+void IssueCutOrPresampled(SDL_Renderer* r, const Command& c, const Frame& f, const std::vector<SDL_Rect>& regions,
                           const SDL_Rect& onScreen) {
   const bool plainCopy = c.kind == Kind::Copy || (c.kind == Kind::CopyEx && c.flip == SDL_FLIP_NONE &&
                                                   static_cast<int>(c.angle / 360) == c.angle / 360);
   const bool tinted = c.colour != std::array<Uint8, 4>{255, 255, 255, 255};
   const int w = static_cast<int>(c.exactDst[2]), h = static_cast<int>(c.exactDst[3]);
-  if (plainCopy && tinted && c.hasDst && !c.fullScreen && w > 0 && h > 0 &&
-      static_cast<long long>(w) * h >= kPresampleMinPixels) {
-    if (SDL_Texture* pre = Presample(r, c, w, h)) {
+  if (plainCopy && c.hasDst && !c.fullScreen && w > 0 && h > 0 && static_cast<long long>(w) * h >= kPresampleMinPixels) {
+    const Presampled* p = Presample(r, c, w, h);
+    if (p && (tinted || p->opaque)) {
+      SDL_Texture* pre = p->tex;
       // Placed as SDL places the scaled copy: whole pixels, the fractions cut off.
       const SDL_Rect dst{static_cast<int>(c.exactDst[0]), static_cast<int>(c.exactDst[1]), w, h};
       SDL_SetTextureColorMod(pre, c.colour[0], c.colour[1], c.colour[2]);
       SDL_SetTextureAlphaMod(pre, c.colour[3]);
       SDL_SetTextureBlendMode(pre, c.blend);
-      SDL_RenderCopy(r, pre, nullptr, &dst);
+      for (const SDL_Rect& region : regions) {
+        SDL_RenderSetClipRect(r, &region);
+        SDL_RenderCopy(r, pre, nullptr, &dst);
+      }
       return;
     }
   }
-  IssueCut(r, c, f, region, onScreen);
+  IssueCut(r, c, f, regions, onScreen);
 }
 
 // Sends commands [from, end) of the recording to SDL, leaving the renderer's and the textures'
-// state as the callers last set it. With a `region` (output pixels) only the commands that may
-// draw there are sent, clipped to it; one SDL would sample differently clipped is drawn whole
-// aside and its part copied in.
-void Send(size_t from, const SDL_Rect* region = nullptr) {
+// state as the callers last set it. With `regions` (output pixels, apart) only the commands that
+// may draw there are sent, clipped to each; one SDL would sample differently clipped is drawn
+// once, whole, aside and its parts copied in.
+void Send(size_t from, const std::vector<SDL_Rect>* regions = nullptr) {
   auto& f = S().recording;
   SDL_Renderer* r = f.renderer;
   if (!r || from >= f.commands.size()) return;
-  if (region) SDL_RenderSetClipRect(r, region);
   Uint8 dr, dg, db, da;
   SDL_BlendMode dblend;
   SDL_GetRenderDrawColor(r, &dr, &dg, &db, &da);
@@ -317,17 +334,30 @@ void Send(size_t from, const SDL_Rect* region = nullptr) {
     kept.push_back(k);
   }
   const SDL_Rect screen{0, 0, f.width, f.height};
+  static std::vector<SDL_Rect> hit;  // the regions a command meets
   for (size_t i = from; i < f.commands.size(); ++i) {
     const Command& c = f.commands[i];
-    if (!region) {
+    if (!regions) {
       Issue(r, c, f, nullptr);
       continue;
     }
     SDL_Rect onScreen = screen;
     if (!c.fullScreen && !SDL_IntersectRect(&c.bounds, &screen, &onScreen)) continue;
-    if (!Intersects(onScreen, *region)) continue;
-    if (c.drawnWhole && !Contains(*region, onScreen)) IssueCutOrPresampled(r, c, f, *region, onScreen);
-    else Issue(r, c, f, region);
+    hit.clear();
+    bool cut = false;
+    for (const SDL_Rect& region : *regions)
+      if (Intersects(onScreen, region)) {
+        hit.push_back(region);
+        cut = cut || (c.drawnWhole && !Contains(region, onScreen));
+      }
+    if (cut) {
+      IssueCutOrPresampled(r, c, f, hit, onScreen);
+      continue;
+    }
+    for (const SDL_Rect& region : hit) {
+      SDL_RenderSetClipRect(r, &region);
+      Issue(r, c, f, &region);
+    }
   }
   for (const TextureState& k : kept) {
     SDL_SetTextureColorMod(k.tex, k.r, k.g, k.b);
@@ -336,7 +366,7 @@ void Send(size_t from, const SDL_Rect* region = nullptr) {
   }
   SDL_SetRenderDrawColor(r, dr, dg, db, da);
   SDL_SetRenderDrawBlendMode(r, dblend);
-  if (region) SDL_RenderSetClipRect(r, nullptr);
+  if (regions) SDL_RenderSetClipRect(r, nullptr);
 }
 
 // A rect of output pixels around [x0, x1) x [y0, y1), a pixel to spare on each side.
@@ -654,7 +684,7 @@ bool DrawList::Submit(SDL_Renderer* r, bool force) {
       f.renderer == s.sent.renderer && f.generation == s.sent.generation && f.width == s.sent.width &&
       f.height == s.sent.height && !s.sent.commands.empty() && FindRegions(f, s.sent, s.changed, s.regions)) {
     draw = !s.regions.empty();
-    for (const SDL_Rect& region : s.regions) Send(0, &region);
+    Send(0, &s.regions);
     if (draw) ++s.partial;
   } else if (draw) {
     Send(s.replayed);

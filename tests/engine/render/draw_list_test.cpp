@@ -115,12 +115,12 @@ TEST_F(DrawListTest, ANewOrFreedTextureOrAForcedFrameIsSentEvenWhereTheCallsAreT
 }
 
 TEST_F(DrawListTest, AFrameDrawnInItsChangedRegionsLooksExactlyAsTheWholeFrameDrawn) {
-  // A backdrop, then items of every kind, a few of which move, turn, scale or change colour each
-  // frame; after every frame the output must equal the same frame drawn whole.
+  // A scaled backdrop, then items of every kind, a few of which move, turn, scale or change
+  // colour each frame; after every frame the output must equal the same frame drawn whole.
   SDL_Renderer* r = Window::renderer();
   ASSERT_TRUE(Window::keepsLastFrame()) << "the headless software renderer keeps its pixels";
   std::mt19937 rng(7);
-  SDL_Texture* backdrop = Noise(Window::width(), Window::height(), rng, 255);
+  SDL_Texture* backdrop = Noise(Window::width() / 2 + 3, Window::height() / 2 + 5, rng, 255);  // opaque, scaled up
   SDL_Texture* sprite = Noise(40, 24, rng, 0);
   struct Item {
     int kind;  // 0 copy, 1 scaled copy, 2 tinted scaled copy, 3 turned copy, 4 fill, 5 triangles
