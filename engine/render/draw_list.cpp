@@ -17,8 +17,8 @@ namespace {
 constexpr double kMostOfTheScreen = 0.6;
 // Scaled, tinted copies a region cuts are kept scaled (see Presampled) from this many pixels up,
 // at most this many at once.
-constexpr long long kPresampleMinPixels = 48 * 48;
-constexpr size_t kPresampledKept = 12;
+constexpr long long kPresampleMinPixels = 16 * 16;
+constexpr size_t kPresampledKept = 48;
 // At most this many regions per frame; more are merged, the closest pairs first.
 constexpr size_t kMaxRegions = 6;
 // Two regions are merged when one rect around both adds at most this many pixels.
