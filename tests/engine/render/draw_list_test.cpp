@@ -210,4 +210,34 @@ TEST_F(DrawListTest, RegionsHoldTheOldAndNewPlaceOfWhatMovedAndAFarChangeGetsIts
   SDL_DestroyTexture(red);
 }
 
+TEST_F(DrawListTest, AWindowEventRedrawsTheWholeFrameAndInputDoesNot) {
+  Camera* cam = MainCamera({0, 0}, 4.8f);
+  cam->backgroundColor = {0, 0, 1, 1};
+  auto* go = GameObject::Create("Square");
+  auto* sr = go->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprite::Create(Texture::White(), {0, 0, 1, 1}, {0.5f, 0.5f}, 1.0f);
+  Frames(2);
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    bool whole;
+  };
+  SDL_Event key{}, exposed{}, focus{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_a;
+  exposed.type = focus.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  for (const Case& c : {Case{"a key", key, false}, Case{"exposed", exposed, true}, Case{"focus", focus, true}}) {
+    SCOPED_TRACE(c.what);
+    go->transform().set_position({go->transform().position().x + 0.05f, 0, 0});  // 5 pixels to the right
+    SDL_Event e = c.event;
+    SDL_PushEvent(&e);
+    const long long drawn = DrawList::drawnFrames();
+    Frames(1);
+    EXPECT_EQ(DrawList::drawnFrames() - drawn, 1);
+    EXPECT_EQ(DrawList::regions().empty(), c.whole) << "regions drawn: " << DrawList::regions().size();
+  }
+}
+
 }  // namespace
