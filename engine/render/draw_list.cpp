@@ -228,7 +228,7 @@ void IssueCut(SDL_Renderer* r, const Command& c, const Frame& f, const std::vect
     SDL_RenderReadPixels(r, &part, format, px.data(), pitch);
     SDL_UpdateTexture(scratch, &part, px.data(), pitch);
   }
-  SDL_SetRenderTarget(r, scratch);
+  SDL_SetRenderTarget(r, scratch);  // the output's viewport and clip come back with it
   Issue(r, c, f, nullptr);
   SDL_SetRenderTarget(r, nullptr);
   SDL_RenderSetClipRect(r, nullptr);
@@ -679,10 +679,12 @@ bool DrawList::Submit(SDL_Renderer* r, bool force) {
       }
   }
   s.regions.clear();
-  // Where the renderer keeps the last frame, only the regions that changed are drawn again.
+  // Where the renderer keeps the last frame and draws to the output (not a target texture), only
+  // the regions that changed are drawn again.
   if (draw && !force && !s.mustDraw && s.replayed == 0 && r && r == Window::renderer() && Window::keepsLastFrame() &&
       f.renderer == s.sent.renderer && f.generation == s.sent.generation && f.width == s.sent.width &&
-      f.height == s.sent.height && !s.sent.commands.empty() && FindRegions(f, s.sent, s.changed, s.regions)) {
+      f.height == s.sent.height && !s.sent.commands.empty() && !SDL_GetRenderTarget(r) &&
+      FindRegions(f, s.sent, s.changed, s.regions)) {
     draw = !s.regions.empty();
     Send(0, &s.regions);
     if (draw) ++s.partial;
@@ -711,6 +713,7 @@ void DrawList::Reset() {
   s.active = false;
   s.changed.clear();
   s.regions.clear();
+  ForgetPresampled(nullptr);
   s.drawn = s.skipped = s.partial = 0;
 }
 

@@ -182,8 +182,10 @@ TEST_F(DrawListTest, AFrameDrawnInItsChangedRegionsLooksExactlyAsTheWholeFrameDr
     ASSERT_EQ(differing, 0u) << "pixels that differ from the frame drawn whole";
   }
   EXPECT_GT(DrawList::partialFrames(), 30) << "most frames were drawn in regions";
-  SDL_DestroyTexture(backdrop);
-  SDL_DestroyTexture(sprite);
+  for (SDL_Texture* t : {backdrop, sprite}) {
+    DrawList::TextureChanged(t);
+    SDL_DestroyTexture(t);
+  }
 }
 
 TEST_F(DrawListTest, RegionsHoldTheOldAndNewPlaceOfWhatMovedAndAFarChangeGetsItsOwn) {
@@ -207,6 +209,7 @@ TEST_F(DrawListTest, RegionsHoldTheOldAndNewPlaceOfWhatMovedAndAFarChangeGetsIts
   ASSERT_TRUE(frame(30, 40));
   EXPECT_EQ(DrawList::regions().size(), 2u) << "changes far apart are drawn and shown apart";
   EXPECT_FALSE(frame(30, 40)) << "nothing changed: nothing drawn";
+  DrawList::TextureChanged(red);
   SDL_DestroyTexture(red);
 }
 
