@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 #include <unordered_map>
@@ -230,6 +231,10 @@ void AudioClip::FinishDecoding() const {
     return;  // a damaged stream plays as silence
   }
   pcm_ = std::move(p.pcm);
+}
+
+bool AudioClip::decoded() const {
+  return !pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 const std::vector<int16_t>& AudioClip::pcm() const {

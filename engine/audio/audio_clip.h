@@ -1,7 +1,8 @@
 // AudioClip: a sound in memory, decoded whole to 16-bit mono or stereo samples from an Ogg Vorbis
 // file (".ogg", how the game ships its sounds) or a WAV file (PCM) under the assets directory,
 // and cached by path until Resources::UnloadUnusedAssets. An Ogg file's samples are decoded on a
-// thread of their own while the game goes on; the first call that needs them waits for the rest.
+// thread of their own while the game goes on; the first call that needs them waits for the rest
+// (AudioSource::Play does not: a source starts on the device once they are there).
 // The device copy is made on first play; without a device only the length matters.
 //   auto clip = AudioClip::Load("audio/shoot.ogg");   // null, with a warning, if unreadable
 //   source->set_clip(clip);
@@ -31,6 +32,8 @@ class AudioClip {
   int samples() const;
   // The decoded samples, interleaved when stereo (waits for them); valid while the clip lives.
   const std::vector<int16_t>& pcm() const;
+  // True once the samples are there (never waits): a source played before starts when they are.
+  bool decoded() const;
 
   // The device buffer (0 without a device); made on first use.
   unsigned buffer();

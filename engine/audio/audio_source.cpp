@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
+#include "engine/core/loop.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -14,7 +15,29 @@ namespace {
 constexpr float kMinPitch = 0.01f;
 }  // namespace
 
-AudioSource::~AudioSource() { ReleaseDevice(); }
+AudioSource::~AudioSource() {
+  StopWaiting();
+  ReleaseDevice();
+}
+
+void audio_detail::StartWaitingSources() {
+  auto waiting = Device().waiting;  // starting one takes it off the list
+  for (AudioSource* s : waiting) s->StartIfDecoded();
+}
+
+void AudioSource::StopWaiting() {
+  if (!waitingForClip_) return;
+  waitingForClip_ = false;
+  std::erase(audio_detail::Device().waiting, this);
+}
+
+bool AudioSource::StartIfDecoded() {
+  if (!waitingForClip_) return true;
+  if (!clip_ || !clip_->decoded()) return false;
+  StopWaiting();
+  StartOnDevice();
+  return true;
+}
 
 void AudioSource::OnEnable() {
   if (playOnAwake && clip_) Play();
@@ -22,7 +45,10 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 
-void AudioSource::OnDestroy() { ReleaseDevice(); }
+void AudioSource::OnDestroy() {
+  StopWaiting();
+  ReleaseDevice();
+}
 
 bool AudioSource::EnsureSource() {
   if (source_) return true;
@@ -88,6 +114,23 @@ void AudioSource::Play() {
   if (!clip_) return;
   playing_ = true;
   startedAt_ = Time::realtimeSinceStartup();
+  if (!clip_->decoded()) {
+    // The music is still decoding at start-up: the frame goes on, the source starts when it is done.
+    auto& d = audio_detail::Device();
+    if (!waitingForClip_) d.waiting.push_back(this);
+    waitingForClip_ = true;
+    if (!d.waitingHookAdded) {
+      d.waitingHookAdded = true;
+      Loop::hooks().endFrame.push_back(audio_detail::StartWaitingSources);
+    }
+    if (source_) alSourceStop(source_);
+    return;
+  }
+  StartOnDevice();
+}
+
+void AudioSource::StartOnDevice() {
+  startedAt_ = Time::realtimeSinceStartup();
   if (!EnsureSource()) return;  // silent: the state above is all there is
   alSourceStop(source_);
   alSourcei(source_, AL_BUFFER, static_cast<ALint>(clip_->buffer()));
@@ -97,12 +140,14 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
+  StopWaiting();
   playing_ = false;
   if (source_) alSourceStop(source_);
 }
 
 bool AudioSource::isPlaying() const {
   if (!playing_ || !clip_) return false;
+  if (waitingForClip_) return true;
   if (source_) {
     ALint state = AL_STOPPED;
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
@@ -113,7 +158,7 @@ bool AudioSource::isPlaying() const {
 }
 
 float AudioSource::time() const {
-  if (!isPlaying()) return 0;
+  if (!isPlaying() || waitingForClip_) return 0;
   if (source_) {
     ALfloat t = 0;
     alGetSourcef(source_, AL_SEC_OFFSET, &t);

@@ -2,7 +2,9 @@
 // the object's place). Play() starts the clip from the beginning, restarting it if it is still
 // playing; Stop() stops it. Volume and pitch apply at once, also while playing. Without a sound
 // device the source behaves as if it played: isPlaying() stays true until the clip's length
-// (divided by the pitch) has passed in real time, or until Stop() for a looping clip.
+// (divided by the pitch) has passed in real time, or until Stop() for a looping clip. Play() never
+// waits for a clip that is still decoding (the music): the source counts as playing and starts on
+// the device, from the beginning, at the end of the first frame that finds the samples there.
 //   auto* src = go->AddComponent<AudioSource>();
 //   src->set_clip(AudioClip::Load("audio/shoot.ogg"));  src->set_volume(0.5f);
 //   src->set_pitch(Random::Range(0.95f, 1.05f));  src->Play();
@@ -51,6 +53,8 @@ class AudioSource : public Component {
 
   // Forgets the device source (the device is closing); the state is kept.
   void ReleaseDevice();
+  // Starts playing on the device once the clip is decoded; false while it still waits.
+  bool StartIfDecoded();
 
  protected:
   void OnEnable() override;
@@ -60,6 +64,8 @@ class AudioSource : public Component {
  private:
   bool EnsureSource();
   void PushParams();
+  void StartOnDevice();
+  void StopWaiting();
 
   std::shared_ptr<AudioClip> clip_;
   bool loop_ = false;
@@ -67,6 +73,7 @@ class AudioSource : public Component {
   float pitch_ = 1.0f;
   bool mute_ = false;
   bool playing_ = false;
+  bool waitingForClip_ = false;  // played before the clip was decoded: starts when it is
   double startedAt_ = 0;  // real seconds (Time::realtimeSinceStartup) of the last Play
   unsigned source_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
+#include "engine/core/resources.h"
 #include "support/test_support.h"
 
 using namespace engine;
@@ -74,6 +75,30 @@ TEST_F(AudioTest, ASourcesPitchAndVolumeReachTheNullDeviceAndPlayRestarts) {
   AudioSource* empty = Source(nullptr);
   empty->Play();
   EXPECT_FALSE(empty->isPlaying());
+}
+
+TEST_F(AudioTest, PlayingMusicThatIsStillDecodingDoesNotWaitAndStartsAtTheEndOfAFrame) {
+  ASSERT_TRUE(Audio::Open(nullptr));
+  Resources::UnloadUnusedAssets();  // a fresh clip, decoding on its thread
+  auto clip = AudioClip::Load("audio/music_menu.ogg");
+  ASSERT_NE(clip, nullptr);
+  AudioSource* src = Source(clip);
+  src->set_loop(true);
+  if (clip->decoded()) GTEST_SKIP() << "the clip was decoded before the test could play it";
+  src->Play();
+  EXPECT_FALSE(clip->decoded()) << "Play waited for 25 s of music to decode";
+  EXPECT_TRUE(src->isPlaying()) << "a source waiting for its samples counts as playing";
+  EXPECT_EQ(src->time(), 0.0f);
+  clip->pcm();  // the decoding thread is done
+  Loop::Frame(kStep);
+  EXPECT_TRUE(src->isPlaying()) << "started on the device at the end of the frame";
+  // Stopped while waiting: it does not start later.
+  AudioSource* other = Source(AudioClip::Create("beep", std::vector<int16_t>(4410, 100), 1, 44100));
+  other->Play();
+  src->Stop();
+  Loop::Frame(kStep);
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_TRUE(other->isPlaying());
 }
 
 TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentlyAndSourcesKeepTheirState) {
