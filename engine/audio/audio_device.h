@@ -24,12 +24,12 @@ struct DeviceState {
   float listenerVolume = 1.0f;
   std::vector<AudioClip*> clips;
   std::vector<AudioSource*> sources;
-  std::vector<AudioSource*> waiting;  // played while their clip was still decoding
-  bool waitingHookAdded = false;
+  std::vector<AudioSource*> streaming;  // holding a streamed clip's device buffers
+  bool updateHookAdded = false;
 };
 
-// Starts the sources whose clips have finished decoding (once per frame, and on demand).
-void StartWaitingSources();
+// At the end of every frame: refills the sources that stream a clip.
+void Update();
 
 DeviceState& Device();
 // Takes the device Install began to open (waiting for it; logs the warning when there is none).

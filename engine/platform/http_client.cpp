@@ -137,6 +137,7 @@ struct ClientState {
   bool loaded = false;          // taken: `api` and `multi` are final (multi null: no libcurl)
   CurlApi api{};
   CURLM* multi = nullptr;
+  std::string loadError;       // why there is no libcurl, until Poll logs it
   std::vector<Queued> queued;  // made while libcurl was loading
   std::unordered_map<CURL*, HttpTransfer*> running;
   std::vector<HttpTransfer*> failedAtStart;  // finished by the next Poll
@@ -172,7 +173,7 @@ bool TakeLoaded(bool wait) {
   s.loaded = true;
   s.api = l.api;
   s.multi = l.multi;
-  if (!s.multi) Debug::LogError(l.error);
+  s.loadError = std::move(l.error);
   return true;
 }
 
@@ -292,6 +293,10 @@ void HttpClient::Poll() {
   if (!s.loaded && s.queued.empty()) return;
   StartLoading();
   if (!TakeLoaded(Time::frameCount != 1)) return;
+  if (!s.loadError.empty()) {
+    Debug::LogError(s.loadError);
+    s.loadError.clear();
+  }
   StartQueued();
   if (!s.multi || s.running.empty()) return;
 
@@ -350,8 +355,9 @@ void HttpClient::Shutdown() {
   s.running.clear();
   for (HttpTransfer* t : s.failedAtStart) t->request->done_ = true;
   FinishFailedAtStart();
-  // A load still at work is finished here, so no thread outlives the client.
-  if (s.loading.valid()) s.loading.wait();
+  // A load still at work is finished here, so no thread outlives the client (and its multi
+  // handle stays with the client for the next request).
+  TakeLoaded(true);
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,28 +79,37 @@ TEST_F(AudioTest, ASourcesPitchAndVolumeReachTheNullDeviceAndPlayRestarts) {
   EXPECT_FALSE(empty->isPlaying());
 }
 
-TEST_F(AudioTest, PlayingMusicThatIsStillDecodingDoesNotWaitAndStartsAtTheEndOfAFrame) {
+TEST_F(AudioTest, MusicIsStreamedAndKeepsPlayingAcrossFramesUntilStopped) {
   ASSERT_TRUE(Audio::Open(nullptr));
-  Resources::UnloadUnusedAssets();  // a fresh clip, decoding on its thread
-  auto clip = AudioClip::Load("audio/music_menu.ogg");
-  ASSERT_NE(clip, nullptr);
-  AudioSource* src = Source(clip);
+  auto music = AudioClip::Load("audio/music_menu.ogg");
+  ASSERT_NE(music, nullptr);
+  ASSERT_TRUE(music->streamed()) << "a 25.6 s track is not decoded whole at load";
+  EXPECT_EQ(music->samples(), 564480) << "the length comes from the headers";
+  EXPECT_FALSE(AudioClip::Load("audio/point.ogg")->streamed()) << "short sounds are decoded whole";
+  AudioSource* src = Source(music);
   src->set_loop(true);
-  if (clip->decoded()) GTEST_SKIP() << "the clip was decoded before the test could play it";
+  src->set_volume(0.25f);
   src->Play();
-  EXPECT_FALSE(clip->decoded()) << "Play waited for 25 s of music to decode";
-  EXPECT_TRUE(src->isPlaying()) << "a source waiting for its samples counts as playing";
-  EXPECT_EQ(src->time(), 0.0f);
-  clip->pcm();  // the decoding thread is done
-  Loop::Frame(kStep);
-  EXPECT_TRUE(src->isPlaying()) << "started on the device at the end of the frame";
-  // Stopped while waiting: it does not start later.
-  AudioSource* other = Source(AudioClip::Create("beep", std::vector<int16_t>(4410, 100), 1, 44100));
-  other->Play();
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_NEAR(src->outputVolume(), 0.25f, 1e-6f);
+  // The device plays in real time, one second of buffers ahead: frames over 1.5 s must refill it.
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Loop::Frame(kStep);
+  }
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_GT(src->time(), 1.2f) << "the stream ran dry after its first buffers";
+  EXPECT_LT(src->time(), music->length());
   src->Stop();
-  Loop::Frame(kStep);
   EXPECT_FALSE(src->isPlaying());
-  EXPECT_TRUE(other->isPlaying());
+  // Played again it starts over; another clip drops the stream.
+  src->Play();
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_LT(src->time(), 0.5f);
+  src->set_clip(HalfSecondClip());
+  EXPECT_FALSE(src->isPlaying());
+  src->Play();
+  EXPECT_TRUE(src->isPlaying());
 }
 
 TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentlyAndSourcesKeepTheirState) {
