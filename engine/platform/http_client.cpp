@@ -21,7 +21,8 @@ namespace engine {
 
 // Longest single wait inside WaitAll, so its deadline is kept (milliseconds).
 constexpr int kWaitSliceMs = 50;
-// The shared library opened, on a thread of its own, when the first request is polled.
+// The shared library opened, on a thread of its own, when the first request is polled after the
+// first frame.
 constexpr const char* kCurlLibrary = "libcurl.so.4";
 
 namespace {
@@ -286,13 +287,14 @@ void HttpClient::Poll() {
   auto& s = State();
   for (HttpTransfer* t : s.failedAtStart) t->request->done_ = true;
   FinishFailedAtStart();
-  // libcurl is loaded by the first Poll that has a request for it, on a thread: dlopen holds the
-  // loader's locks, and every thread started meanwhile (the scene's image decoding) would wait for
-  // it, so it starts after the first scene is built. The requests made before start once it is
-  // there: not during the first frame, and from the next frame on, waiting for the load if needed.
-  if (!s.loaded && s.queued.empty()) return;
+  // libcurl is loaded on a thread by the first Poll after the first frame that has a request for
+  // it: dlopen holds the dynamic loader's locks, and every thread started meanwhile (image
+  // decoding) would wait for it. The requests made before start once it is there, waiting for
+  // the load from the frame after it began (outside the frame loop, at once).
+  const int64_t frame = Time::frameCount;
+  if ((!s.loaded && s.queued.empty()) || frame == 1) return;
   StartLoading();
-  if (!TakeLoaded(Time::frameCount != 1)) return;
+  if (!TakeLoaded(frame != 2)) return;
   if (!s.loadError.empty()) {
     Debug::LogError(s.loadError);
     s.loadError.clear();
