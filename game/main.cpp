@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Debug::SetLogFile(DataDir::File("orbitcat.log"));
+  // The splash's images decode beside the data and the window opening.
+  if (auto scene = CommandLine::Value("--scene"); !scene || *scene == "splash") game::PrefetchSplashImages();
   PreferenceStore::Open(DataDir::File("prefs.db"));
 
   Random::InitState(static_cast<uint32_t>(CommandLine::Integer("--seed", 1)));
