@@ -174,8 +174,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   Debug::SetLogFile(DataDir::File("orbitcat.log"));
-  // The splash's images decode beside the data and the window opening.
-  if (auto scene = CommandLine::Value("--scene"); !scene || *scene == "splash") game::PrefetchSplashImages();
   PreferenceStore::Open(DataDir::File("prefs.db"));
 
   Random::InitState(static_cast<uint32_t>(CommandLine::Integer("--seed", 1)));
@@ -200,6 +198,9 @@ int main(int argc, char** argv) {
   }
 
   if (!Window::Open(WindowDef{.headless = headless})) return 1;
+  // The splash's images decode beside the rest of start-up (not beside the video system's own
+  // start: SDL's pixel-format bookkeeping is not safe against it).
+  if (auto scene = CommandLine::Value("--scene"); !scene || *scene == "splash") game::PrefetchSplashImages();
   game::InstallPlatform();
   Input::SetScriptAction("clock", JumpClock);
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,9 @@ Cache& C() {
   static Cache* c = new Cache();  // process lifetime: textures may be released after main returns
   return *c;
 }
+
+// Decoding threads still at work.
+std::atomic<int> decodesRunning{0};
 
 // A PNG file's size from its header (the IHDR chunk that must come first); false for anything that
 // does not start like a PNG.
@@ -140,12 +144,15 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
       return d;
     };
     try {
+      ++decodesRunning;
       t->pending_ = std::async(std::launch::async, [decode] {
         Decoded d = decode();
         SDL_TLSCleanup();  // SDL keeps per-thread state (its error text); this thread is not SDL's own
+        --decodesRunning;
         return d;
       });
     } catch (const std::system_error&) {  // no thread to be had: decode here
+      --decodesRunning;
       std::promise<Decoded> now;
       now.set_value(decode());
       t->pending_ = now.get_future();
@@ -162,6 +169,8 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
   c.byPath.emplace(assetPath, t);
   return t;
 }
+
+bool Texture::decoding() { return decodesRunning.load() > 0; }
 
 std::shared_ptr<Texture> Texture::White() {
   auto& c = C();
