@@ -204,6 +204,9 @@ int main(int argc, char** argv) {
   }
 
   if (!Window::Open(WindowDef{.headless = headless})) return 1;
+  // The splash's images decode beside the rest of start-up (not beside the video system's own
+  // start: SDL's pixel-format bookkeeping is not safe against it).
+  if (auto scene = CommandLine::Value("--scene"); !scene || *scene == "splash") game::PrefetchSplashImages();
   game::InstallPlatform();
   Input::SetScriptAction("clock", JumpClock);
 

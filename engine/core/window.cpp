@@ -69,7 +69,6 @@ bool Window::Open(const WindowDef& def) {
     Debug::LogError(std::string("Could not start the video system: ") + SDL_GetError());
     return false;
   }
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no controllers is fine
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (def.headless) flags |= SDL_WINDOW_HIDDEN;

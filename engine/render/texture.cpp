@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,9 @@ Cache& C() {
   static Cache* c = new Cache();  // process lifetime: textures may be released after main returns
   return *c;
 }
+
+// Decodes queued or at work.
+std::atomic<int> decodesRunning{0};
 
 // A big-endian 32-bit number, as PNG files store them.
 uint32_t Be32(const unsigned char* p) {
@@ -187,14 +191,18 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
   t->width_ = width;
   t->height_ = height;
   t->path_ = assetPath;
+  ++decodesRunning;
   t->pending_ = BackgroundJobs::Start([full] {
     Decoded d;
     d.surface = DecodeImage(full, d.error);
+    --decodesRunning;
     return d;
   });
   c.byPath.emplace(assetPath, t);
   return t;
 }
+
+bool Texture::decoding() { return decodesRunning.load() > 0; }
 
 std::shared_ptr<Texture> Texture::White() {
   auto& c = C();

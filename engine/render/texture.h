@@ -42,6 +42,8 @@ class Texture {
   const std::string& path() const { return path_; }
   // Number of textures in the path cache (tests).
   static int CachedCount();
+  // True while any image is still being decoded on its thread.
+  static bool decoding();
 
  private:
   // What the decoding thread hands over: the pixels, or why there are none.
