@@ -57,9 +57,11 @@ const std::vector<CommandLine::Flag> kFlags = {
     {"--dev", "", "development build behaviour: debug toasts and the info channel"},
     {"--verbose", "", "turn on the app's info channel; name the object of a log line on the next line"},
     {"--ads-fail", "", "every ad load of the ad-mediation stand-in fails (no fill)"},
+    {"--ads-fail-rate", "P", "this share of the stand-in's ad loads fails (0 to 1, drawn from --seed)", Kind::Number, 0, 1},
     {"--clock", "ISO-8601-UTC", "the UTC clock starts there (e.g. 2026-12-26T09:00:00Z) and runs with the game's real time"},
     {"--ads-init-fail", "", "the ad-mediation stand-in's initialisation fails (no ads in this run)"},
     {"--autoplay", "", "an automatic player plays the game scene (deterministic under --seed)"},
+    {"--autoplay-soak", "", "autoplay of short runs that visits the menu and buys skins (for soaks; implies --autoplay)"},
     {"--no-draw", "", "run the simulation without drawing (the --screenshot frame still draws)"},
     {"--check-remote", "FILE", "check a settings or eCPM document as the game reads it, print per key, and exit "
                                "(1 on an unknown key or an unconvertible value)"},
@@ -94,8 +96,9 @@ void JumpClock(const std::string& arg) {
 
 // What a recorded session depends on besides its input and frame times: these flags, by name
 // without the dashes; a switch is stored as "1".
-constexpr const char* kRecordedFlags[] = {"seed", "device", "clock", "scene", "ads-fail", "ads-init-fail", "autoplay", "dev"};
-constexpr const char* kSwitchFlags[] = {"ads-fail", "ads-init-fail", "autoplay", "dev"};
+constexpr const char* kRecordedFlags[] = {"seed",          "device",   "clock",         "scene", "ads-fail", "ads-fail-rate",
+                                          "ads-init-fail", "autoplay", "autoplay-soak", "dev"};
+constexpr const char* kSwitchFlags[] = {"ads-fail", "ads-init-fail", "autoplay", "autoplay-soak", "dev"};
 
 bool IsSwitch(std::string_view name) {
   for (const char* s : kSwitchFlags)
@@ -159,6 +162,9 @@ int main(int argc, char** argv) {
     ApplyScriptSettings();
   }
 
+  // The soak player is the automatic player with a few more habits.
+  if (CommandLine::Has("--autoplay-soak")) CommandLine::Set("--autoplay", "");
+
   bool headless = CommandLine::Has("--headless");
   if (CommandLine::Has("--dev")) AppInfo::SetDevelopmentBuild(true);
   if (CommandLine::Has("--verbose")) {
@@ -198,6 +204,9 @@ int main(int argc, char** argv) {
   }
 
   if (!Window::Open(WindowDef{.headless = headless})) return 1;
+  // The splash's images decode beside the rest of start-up (not beside the video system's own
+  // start: SDL's pixel-format bookkeeping is not safe against it).
+  if (auto scene = CommandLine::Value("--scene"); !scene || *scene == "splash") game::PrefetchSplashImages();
   game::InstallPlatform();
   Input::SetScriptAction("clock", JumpClock);
 

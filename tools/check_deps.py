@@ -23,7 +23,7 @@ SYSTEM_HEADERS = {
     "SDL2_ttf::SDL2_ttf": re.compile(r"^SDL_ttf\.h$"),
     "box2d::box2d": re.compile(r"^box2d/"),
     "OpenAL::OpenAL": re.compile(r"^AL/"),
-    "CURL::libcurl": re.compile(r"^curl/"),
+    "CURL::headers": re.compile(r"^curl/"),  # headers only: libcurl is opened at run time
     "nlohmann_json::nlohmann_json": re.compile(r"^nlohmann/"),
     "SQLite::SQLite3": re.compile(r"^sqlite3\.h$"),
     "PkgConfig::VORBISFILE": re.compile(r"^vorbis/"),

@@ -11,6 +11,8 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/core/loop.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -64,16 +66,22 @@ bool Take(audio_detail::Opened opened) {
 
 void audio_detail::FinishOpening() {
   auto& d = Device();
+  if (d.deferred) {
+    d.deferred = false;  // needed before the second frame: opened here
+    Take(OpenDevice(nullptr));
+    return;
+  }
   if (d.opening.valid()) Take(d.opening.get());
 }
 
-void Audio::Install() {
+namespace {
+
+// From the second frame on: the default device opens beside the game. Before it, a sound that
+// needs the device opens it at once.
+void BeginOpening() {
   auto& d = Device();
-  if (d.installed) return;
-  d.installed = true;
-  // Opening the device takes milliseconds (the mixer starts its thread): it runs beside start-up
-  // and is waited for when a sound first needs it.
-  CloseAtExit();
+  if (!d.deferred || Time::frameCount < 2) return;
+  d.deferred = false;
   try {
     d.opening = std::async(std::launch::async, [] { return OpenDevice(nullptr); });
   } catch (const std::system_error&) {
@@ -81,8 +89,23 @@ void Audio::Install() {
   }
 }
 
+}  // namespace
+
+void Audio::Install() {
+  auto& d = Device();
+  if (d.installed) return;
+  d.installed = true;
+  // Opening the device takes milliseconds (the mixer starts its thread), and closing it at exit
+  // waits out the mixer's sleep: the first frame needs no sound, so it waits for neither. The
+  // open runs beside the second frame and is waited for when a sound first needs it.
+  CloseAtExit();
+  d.deferred = true;
+  Loop::hooks().beginFrame.push_back(BeginOpening);
+}
+
 bool Audio::Open(const char* deviceName) {
   auto& d = Device();
+  d.deferred = false;
   audio_detail::FinishOpening();
   if (d.device) Shutdown();
   d.installed = true;
@@ -91,6 +114,7 @@ bool Audio::Open(const char* deviceName) {
 
 void Audio::Shutdown() {
   auto& d = Device();
+  d.deferred = false;  // never opened: nothing to close
   audio_detail::FinishOpening();
   for (AudioSource* s : d.sources) s->ReleaseDevice();
   for (AudioClip* c : d.clips) c->ReleaseDevice();
@@ -110,7 +134,7 @@ float AudioListener::volume() { return Device().listenerVolume; }
 void AudioListener::set_volume(float v) {
   auto& d = Device();
   d.listenerVolume = std::clamp(v, 0.0f, 1.0f);
-  if (audio_detail::HasDevice()) alListenerf(AL_GAIN, d.listenerVolume);
+  if (d.context) alListenerf(AL_GAIN, d.listenerVolume);  // a device opened later takes it then
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
-// Audio: the sound device. Install() opens the default device once at start-up. Without a
+// Audio: the sound device. Install() opens the default device once, beside the second frame (or
+// at once when a sound needs it before). Without a
 // device (none present, or it cannot be opened) the game runs silently: one warning is logged
 // and every AudioSource keeps its state as if it played (isPlaying until the clip has run out
 // in real time). AudioListener sets the master volume.
@@ -10,7 +11,7 @@ namespace engine {
 
 class Audio {
  public:
-  // Opens the default device (idempotent).
+  // Opens the default device (idempotent): beside the second frame, or when a sound first needs it.
   static void Install();
   // Opens a device by name (null: the default); false, with the warning, when it cannot. Closes
   // an open device first.

@@ -2,20 +2,24 @@
 
 #include <AL/al.h>
 #include <SDL.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 #include <unordered_map>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/audio_stream.h"
 #include "engine/core/assets.h"
+#include "engine/core/background_jobs.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
 namespace engine {
 namespace {
+
+// Ogg clips longer than this are streamed (the music): decoded a piece at a time by the sources
+// that play them, never whole at load (seconds).
+constexpr double kStreamAboveSeconds = 8.0;
 
 struct Cache {
   std::unordered_map<std::string, std::shared_ptr<AudioClip>> byPath;
@@ -36,62 +40,6 @@ struct Decoded {
 bool EndsWith(const std::string& s, const char* suffix) {
   const size_t n = std::char_traits<char>::length(suffix);
   return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
-// An open Ogg Vorbis stream whose headers have been read; closed when this goes.
-struct VorbisStream {
-  OggVorbis_File file{};
-  ~VorbisStream() { ov_clear(&file); }
-};
-
-// Opens an Ogg Vorbis file and reads its headers (mono or stereo only). Null, with the reason in
-// `error`, for anything else.
-std::unique_ptr<VorbisStream> OpenVorbis(const std::string& path, Decoded& out, std::string& error) {
-  auto stream = std::make_unique<VorbisStream>();
-  if (ov_fopen(path.c_str(), &stream->file) != 0) {  // a failed open leaves it cleared
-    error = "not an Ogg Vorbis file";
-    return nullptr;
-  }
-  const vorbis_info* info = ov_info(&stream->file, -1);
-  if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
-    error = "only mono or stereo sounds are supported";
-    return nullptr;
-  }
-  out.channels = info->channels;
-  out.frequency = static_cast<int>(info->rate);
-  return stream;
-}
-
-// Decodes the whole of an opened stream to 16-bit samples; a chained file must keep one layout
-// throughout. False, with the reason in `error`, for damaged data.
-bool ReadVorbis(VorbisStream& stream, Decoded& out, std::string& error) {
-  OggVorbis_File* vf = &stream.file;
-  const ogg_int64_t total = ov_pcm_total(vf, -1);
-  if (total > 0) out.pcm.reserve(static_cast<size_t>(total) * static_cast<size_t>(out.channels));
-  char chunk[16384];
-  int section = 0;
-  const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
-  while (true) {
-    long got = ov_read(vf, chunk, sizeof chunk, bigEndian, 2, 1, &section);
-    if (got == 0) break;
-    if (got == OV_HOLE) continue;  // a gap in the data: the decoder carries on after it
-    if (got < 0) {
-      error = "the data is damaged";
-      return false;
-    }
-    const vorbis_info* now = ov_info(vf, section);
-    if (!now || now->channels != out.channels || now->rate != out.frequency) {
-      error = "its layout changes part way through";
-      return false;
-    }
-    const auto* s = reinterpret_cast<const int16_t*>(chunk);
-    out.pcm.insert(out.pcm.end(), s, s + got / 2);
-  }
-  if (out.pcm.empty()) {
-    error = "it holds no samples";
-    return false;
-  }
-  return true;
 }
 
 // WAV files larger than this are refused before decoding (the sounds are far smaller).
@@ -191,24 +139,24 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
   std::string error;
   std::shared_ptr<AudioClip> clip;
   if (EndsWith(assetPath, ".ogg")) {
-    // The headers are read now (an unreadable file is null at once); the samples are decoded on
-    // a thread of their own and waited for on first use, so loading a scene's music costs the
-    // frame nothing.
-    std::shared_ptr<VorbisStream> stream = OpenVorbis(full, d, error);
-    if (stream) {
-      clip = Create(assetPath, {}, d.channels, d.frequency);
-      auto decode = [stream, d]() mutable {
-        Pending p;
-        p.ok = ReadVorbis(*stream, d, p.error);
-        p.pcm = std::move(d.pcm);
-        return p;
-      };
-      try {
-        clip->pending_ = std::async(std::launch::async, decode);
-      } catch (const std::system_error&) {  // no thread to be had: decode here
-        std::promise<Pending> now;
-        now.set_value(decode());
-        clip->pending_ = now.get_future();
+    // The headers are read now (an unreadable file is null at once). A long clip stays on disk
+    // and is streamed by the sources that play it; the samples of a short one are decoded on a
+    // worker thread and waited for on first use, so loading costs the frame nothing.
+    auto reader = std::make_shared<audio_detail::VorbisReader>();
+    if (reader->Open(full, error)) {
+      clip = Create(assetPath, {}, reader->channels(), reader->frequency());
+      if (static_cast<double>(reader->totalFrames()) > kStreamAboveSeconds * reader->frequency()) {
+        clip->streamPath_ = full;
+        clip->streamFrames_ = reader->totalFrames();
+      } else {
+        auto decode = [reader] {
+          Pending p;
+          p.pcm = reader->ReadAll();
+          p.ok = !reader->failed();
+          p.error = reader->error();
+          return p;
+        };
+        clip->pending_ = engine::BackgroundJobs::Start(decode, engine::BackgroundJobs::Lane::Long);
       }
     }
   } else if (DecodeWav(full, d, error)) {
@@ -234,15 +182,27 @@ void AudioClip::FinishDecoding() const {
 
 const std::vector<int16_t>& AudioClip::pcm() const {
   FinishDecoding();
+  if (streamed() && pcm_.empty() && !streamDecoded_) {
+    // Only asked of a streamed clip by tools and tests: the whole of it, once.
+    streamDecoded_ = true;
+    audio_detail::VorbisReader reader;
+    std::string error;
+    if (reader.Open(streamPath_, error)) pcm_ = reader.ReadAll();
+    if (!error.empty() || reader.failed())
+      Debug::LogWarning("Could not load the sound " + name_ + ": " + (error.empty() ? reader.error() : error));
+  }
   return pcm_;
 }
 
-int AudioClip::samples() const { return static_cast<int>(pcm().size()) / channels_; }
+int AudioClip::samples() const {
+  if (streamed() && pcm_.empty()) return static_cast<int>(streamFrames_);
+  return static_cast<int>(pcm().size()) / channels_;
+}
 
 float AudioClip::length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
 
 unsigned AudioClip::buffer() {
-  if (buffer_ || !audio_detail::HasDevice() || pcm().empty()) return buffer_;
+  if (buffer_ || streamed() || !audio_detail::HasDevice() || pcm().empty()) return buffer_;
   ALuint b = 0;
   alGetError();
   alGenBuffers(1, &b);

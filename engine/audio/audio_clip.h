@@ -1,7 +1,8 @@
-// AudioClip: a sound in memory, decoded whole to 16-bit mono or stereo samples from an Ogg Vorbis
-// file (".ogg", how the game ships its sounds) or a WAV file (PCM) under the assets directory,
-// and cached by path until Resources::UnloadUnusedAssets. An Ogg file's samples are decoded on a
-// thread of their own while the game goes on; the first call that needs them waits for the rest.
+// AudioClip: a sound of 16-bit mono or stereo samples from an Ogg Vorbis file (".ogg", how the
+// game ships its sounds) or a WAV file (PCM) under the assets directory, cached by path until
+// Resources::UnloadUnusedAssets. A short Ogg file's samples are decoded whole on a worker thread
+// (BackgroundJobs) while the game goes on; the first call that needs them waits for the rest. A
+// long one (the music) is streamed: each source playing it decodes a quarter of a second at a time.
 // The device copy is made on first play; without a device only the length matters.
 //   auto clip = AudioClip::Load("audio/shoot.ogg");   // null, with a warning, if unreadable
 //   source->set_clip(clip);
@@ -23,16 +24,22 @@ class AudioClip {
   static std::shared_ptr<AudioClip> Create(std::string name, std::vector<int16_t> samples, int channels, int frequency);
 
   const std::string& name() const { return name_; }
-  // Length in seconds (waits for the samples).
+  // Length in seconds (waits for the samples; a streamed clip's comes from its headers).
   float length() const;
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
-  // Sample frames (per channel; waits for the samples).
+  // Sample frames (per channel; waits for the samples, or from a streamed clip's headers).
   int samples() const;
-  // The decoded samples, interleaved when stereo (waits for them); valid while the clip lives.
+  // The decoded samples, interleaved when stereo (waits for them; decodes a streamed clip whole,
+  // which only tools and tests ask for); valid while the clip lives.
   const std::vector<int16_t>& pcm() const;
 
-  // The device buffer (0 without a device); made on first use.
+  // True for a long Ogg clip that sources stream from its file instead of holding it decoded.
+  bool streamed() const { return !streamPath_.empty(); }
+  // The file a streamed clip is read from (empty otherwise).
+  const std::string& streamPath() const { return streamPath_; }
+
+  // The device buffer (0 without a device, and for a streamed clip); made on first use.
   unsigned buffer();
   // Forgets the device buffer (the device is closing).
   void ReleaseDevice();
@@ -51,6 +58,9 @@ class AudioClip {
   std::string name_;
   mutable std::vector<int16_t> pcm_;
   mutable std::future<Pending> pending_;
+  std::string streamPath_;         // streamed clips: the file, and its length from the headers
+  int64_t streamFrames_ = 0;
+  mutable bool streamDecoded_ = false;  // pcm() decoded a streamed clip whole
   int channels_ = 1;
   int frequency_ = 44100;
   unsigned buffer_ = 0;

@@ -21,16 +21,23 @@ struct DeviceState {
   void* context = nullptr;  // ALCcontext*
   std::future<Opened> opening;  // Install's open, until something first needs the device
   bool installed = false;
+  bool deferred = false;  // installed, and the open not begun yet (it begins on the second frame)
   float listenerVolume = 1.0f;
   std::vector<AudioClip*> clips;
   std::vector<AudioSource*> sources;
+  std::vector<AudioSource*> streaming;  // holding a streamed clip's device buffers
+  bool updateHookAdded = false;
 };
 
+// At the end of every frame: refills the sources that stream a clip.
+void Update();
+
 DeviceState& Device();
-// Takes the device Install began to open (waiting for it; logs the warning when there is none).
+// Takes the device Install began to open (waiting for it, or opening it now when that has not
+// begun yet; logs the warning when there is none).
 void FinishOpening();
 inline bool HasDevice() {
-  if (Device().opening.valid()) FinishOpening();
+  if (Device().opening.valid() || Device().deferred) FinishOpening();
   return Device().context != nullptr;
 }
 

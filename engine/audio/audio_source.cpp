@@ -4,17 +4,58 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
+#include "engine/audio/audio_stream.h"
+#include "engine/core/log.h"
+#include "engine/core/loop.h"
 #include "engine/core/time.h"
 
 namespace engine {
 namespace {
 constexpr float kMinPitch = 0.01f;
+// A streamed clip plays from this many device buffers of this length each (seconds): one second
+// ahead of the speaker, refilled at the end of every frame.
+constexpr int kStreamBuffers = 4;
+constexpr double kStreamBufferSeconds = 0.25;
+// Play decodes only this many of them at once; the frames after it fill the rest.
+constexpr int kStreamPrimeBuffers = 2;
 }  // namespace
 
+namespace audio_detail {
+
+// What a source playing a streamed clip holds: its reader and the device buffers it cycles.
+struct SourceStream {
+  VorbisReader reader;
+  ALuint buffers[kStreamBuffers] = {};
+  std::vector<ALuint> idle;           // not queued on the source
+  std::deque<size_t> queuedFrames;    // sample frames of each queued buffer, oldest first
+  int64_t framesPlayed = 0;           // in the buffers played and taken back since Play
+  bool ended = false;                 // nothing more to queue (the end of a clip that does not loop)
+  std::vector<int16_t> scratch;
+};
+
+void Update() {
+  auto streaming = Device().streaming;
+  for (AudioSource* s : streaming) s->RefillStream();
+}
+
+}  // namespace audio_detail
+
+AudioSource::AudioSource() = default;
+
 AudioSource::~AudioSource() { ReleaseDevice(); }
+
+// Once per frame, for the sources streaming a clip.
+void AudioSource::EnsureUpdateHook() {
+  auto& d = audio_detail::Device();
+  if (d.updateHookAdded) return;
+  d.updateHookAdded = true;
+  Loop::hooks().endFrame.push_back(audio_detail::Update);
+}
 
 void AudioSource::OnEnable() {
   if (playOnAwake && clip_) Play();
@@ -44,10 +85,97 @@ void AudioSource::PushParams() {
   if (!source_) return;
   alSourcef(source_, AL_GAIN, mute_ ? 0.0f : volume_);
   alSourcef(source_, AL_PITCH, pitch_);
-  alSourcei(source_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
+  // A streamed clip loops in its reader: the device only ever sees the queue run on.
+  const bool streamed = clip_ && clip_->streamed();
+  alSourcei(source_, AL_LOOPING, loop_ && !streamed ? AL_TRUE : AL_FALSE);
+}
+
+void AudioSource::StartStream() {
+  auto& d = audio_detail::Device();
+  alSourceStop(source_);
+  alSourcei(source_, AL_BUFFER, 0);  // takes every queued buffer back
+  if (!stream_) {
+    auto stream = std::make_unique<audio_detail::SourceStream>();
+    std::string error;
+    if (!stream->reader.Open(clip_->streamPath(), error)) {
+      Debug::LogWarning("Could not load the sound " + clip_->name() + ": " + error);
+      return;  // plays as silence
+    }
+    alGetError();
+    alGenBuffers(kStreamBuffers, stream->buffers);
+    if (alGetError() != AL_NO_ERROR) {
+      Debug::LogWarning("Could not hand the sound " + clip_->name() + " to the audio device.");
+      return;
+    }
+    stream->scratch.resize(static_cast<size_t>(kStreamBufferSeconds * clip_->frequency()) *
+                           static_cast<size_t>(clip_->channels()));
+    stream_ = std::move(stream);
+    d.streaming.push_back(this);
+  } else if (!stream_->reader.Rewind()) {
+    Debug::LogWarning("Could not load the sound " + clip_->name() + ": " + stream_->reader.error());
+    return;
+  }
+  auto& st = *stream_;
+  st.idle.assign(std::begin(st.buffers), std::end(st.buffers));
+  st.queuedFrames.clear();
+  st.framesPlayed = 0;
+  st.ended = false;
+  QueueStreamBuffers(kStreamPrimeBuffers);
+  PushParams();
+  alSourcePlay(source_);
+  EnsureUpdateHook();
+}
+
+void AudioSource::QueueStreamBuffers(int most) {
+  auto& st = *stream_;
+  const ALenum format = clip_->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+  const size_t frames = st.scratch.size() / static_cast<size_t>(clip_->channels());
+  for (int i = 0; i < most && !st.idle.empty() && !st.ended; ++i) {
+    const size_t got = st.reader.Read(st.scratch.data(), frames, loop_);
+    if (st.reader.failed()) Debug::LogWarning("Could not load the sound " + clip_->name() + ": " + st.reader.error());
+    if (got < frames) st.ended = true;  // the end of a clip that does not loop (or damaged data)
+    if (got == 0) break;
+    const ALuint b = st.idle.back();
+    st.idle.pop_back();
+    alBufferData(b, format, st.scratch.data(), static_cast<ALsizei>(got * static_cast<size_t>(clip_->channels()) * sizeof(int16_t)),
+                 clip_->frequency());
+    alSourceQueueBuffers(source_, 1, &b);
+    st.queuedFrames.push_back(got);
+  }
+}
+
+void AudioSource::RefillStream() {
+  if (!stream_ || !source_ || !playing_) return;
+  auto& st = *stream_;
+  ALint processed = 0;
+  alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+  for (; processed > 0 && !st.queuedFrames.empty(); --processed) {
+    ALuint b = 0;
+    alSourceUnqueueBuffers(source_, 1, &b);
+    st.framesPlayed += static_cast<int64_t>(st.queuedFrames.front());
+    st.queuedFrames.pop_front();
+    st.idle.push_back(b);
+  }
+  QueueStreamBuffers(kStreamBuffers);
+  ALint state = AL_STOPPED;
+  alGetSourcei(source_, AL_SOURCE_STATE, &state);
+  // A frame longer than the queue lets the device run dry: it goes on where it stopped.
+  if (state != AL_PLAYING && !st.queuedFrames.empty()) alSourcePlay(source_);
+}
+
+void AudioSource::DropStream() {
+  if (!stream_) return;
+  if (source_ && audio_detail::HasDevice()) {
+    alSourceStop(source_);
+    alSourcei(source_, AL_BUFFER, 0);
+    alDeleteBuffers(kStreamBuffers, stream_->buffers);
+  }
+  std::erase(audio_detail::Device().streaming, this);
+  stream_.reset();
 }
 
 void AudioSource::ReleaseDevice() {
+  DropStream();
   if (source_ && audio_detail::HasDevice()) {
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0);
@@ -60,6 +188,7 @@ void AudioSource::ReleaseDevice() {
 void AudioSource::set_clip(std::shared_ptr<AudioClip> clip) {
   if (clip_ == clip) return;
   Stop();
+  DropStream();
   if (source_) alSourcei(source_, AL_BUFFER, 0);
   clip_ = std::move(clip);
 }
@@ -89,6 +218,10 @@ void AudioSource::Play() {
   playing_ = true;
   startedAt_ = Time::realtimeSinceStartup();
   if (!EnsureSource()) return;  // silent: the state above is all there is
+  if (clip_->streamed()) {
+    StartStream();
+    return;
+  }
   alSourceStop(source_);
   alSourcei(source_, AL_BUFFER, static_cast<ALint>(clip_->buffer()));
   PushParams();
@@ -106,7 +239,8 @@ bool AudioSource::isPlaying() const {
   if (source_) {
     ALint state = AL_STOPPED;
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING;
+    // A stream that ran dry before its end goes on at the next refill.
+    return state == AL_PLAYING || (stream_ && !stream_->ended);
   }
   if (loop_) return true;
   return Time::realtimeSinceStartup() - startedAt_ < clip_->length() / pitch_;
@@ -114,6 +248,12 @@ bool AudioSource::isPlaying() const {
 
 float AudioSource::time() const {
   if (!isPlaying()) return 0;
+  if (stream_ && source_) {
+    ALint offset = 0;  // sample frames into the oldest queued buffer
+    alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+    const int64_t total = std::max(clip_->samples(), 1);
+    return static_cast<float>((stream_->framesPlayed + offset) % total) / static_cast<float>(clip_->frequency());
+  }
   if (source_) {
     ALfloat t = 0;
     alGetSourcef(source_, AL_SEC_OFFSET, &t);

@@ -2,7 +2,9 @@
 // the object's place). Play() starts the clip from the beginning, restarting it if it is still
 // playing; Stop() stops it. Volume and pitch apply at once, also while playing. Without a sound
 // device the source behaves as if it played: isPlaying() stays true until the clip's length
-// (divided by the pitch) has passed in real time, or until Stop() for a looping clip.
+// (divided by the pitch) has passed in real time, or until Stop() for a looping clip. A streamed
+// clip (the music) is decoded a quarter of a second at a time, one second ahead of the speaker,
+// at the end of every frame, and loops without a gap.
 //   auto* src = go->AddComponent<AudioSource>();
 //   src->set_clip(AudioClip::Load("audio/shoot.ogg"));  src->set_volume(0.5f);
 //   src->set_pitch(Random::Range(0.95f, 1.05f));  src->Play();
@@ -14,9 +16,13 @@
 namespace engine {
 
 class AudioClip;
+namespace audio_detail {
+struct SourceStream;
+}
 
 class AudioSource : public Component {
  public:
+  AudioSource();
   ~AudioSource() override;
 
   const std::shared_ptr<AudioClip>& clip() const { return clip_; }
@@ -51,6 +57,8 @@ class AudioSource : public Component {
 
   // Forgets the device source (the device is closing); the state is kept.
   void ReleaseDevice();
+  // A streamed clip: takes back the buffers the device has played and queues the next ones.
+  void RefillStream();
 
  protected:
   void OnEnable() override;
@@ -60,6 +68,10 @@ class AudioSource : public Component {
  private:
   bool EnsureSource();
   void PushParams();
+  static void EnsureUpdateHook();
+  void StartStream();
+  void QueueStreamBuffers(int most);
+  void DropStream();
 
   std::shared_ptr<AudioClip> clip_;
   bool loop_ = false;
@@ -69,6 +81,7 @@ class AudioSource : public Component {
   bool playing_ = false;
   double startedAt_ = 0;  // real seconds (Time::realtimeSinceStartup) of the last Play
   unsigned source_ = 0;
+  std::unique_ptr<audio_detail::SourceStream> stream_;  // while a streamed clip plays on the device
 };
 
 }  // namespace engine

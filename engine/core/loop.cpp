@@ -30,7 +30,7 @@ struct State {
   Clock::time_point start = Clock::now();
   Clock::time_point lastFrame = Clock::now();
   bool simulatedClock = true;  // tests and headless runs: real time advances only by frames
-  bool eventsSinceDraw = true;  // an event came in (or nothing was drawn yet) since the last draw
+  bool eventsSinceDraw = true;  // a window event came in (or nothing was drawn yet) since the last draw
   double simulatedNow = 0;
   double frameTime = 0;  // realDt of the current frame
 };
@@ -47,7 +47,15 @@ void PollEvents() {
   auto& s = S();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    s.eventsSinceDraw = true;  // input or a window change: the next frame is drawn whole
+    switch (e.type) {
+      case SDL_WINDOWEVENT:
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        // Exposed, resized, focus changed, or the renderer lost its pixels: drawn whole next.
+        s.eventsSinceDraw = true;
+        break;
+      default: break;
+    }
     switch (e.type) {
       case SDL_QUIT: Application::Quit(); break;
       case SDL_WINDOWEVENT:
@@ -82,7 +90,10 @@ void Draw(bool last) {
   const bool drawn = !s.hooks.submitDraw || s.hooks.submitDraw(s.eventsSinceDraw || wantShot);
   s.eventsSinceDraw = false;
   if (wantShot) Window::SaveScreenshot(s.def.screenshotPath);
-  if (drawn) SDL_RenderPresent(r);
+  if (drawn) {
+    if (s.hooks.present) s.hooks.present();
+    else SDL_RenderPresent(r);
+  }
 }
 
 }  // namespace

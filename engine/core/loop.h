@@ -9,7 +9,8 @@
 //   6. tweens advance;
 //   7. draw: the world through the camera, UI canvases by sorting order, then overlays; present;
 //      the present (and the drawing itself) is skipped when the frame would look as the last
-//      one did and no event came in (submitDraw says so);
+//      one did and no window event came in (submitDraw says so), and only the changed regions
+//      are drawn and presented where the renderer keeps the last frame;
 //   8. end-of-frame waits resume; pending Destroy calls take effect;
 //   9. pace to Application::targetFrameRate by sleeping (windowed runs only).
 // While the app is paused (minimised, or a script's "pause") a frame runs stage 1 only, plus the
@@ -40,6 +41,9 @@ struct LoopHooks {
   // Stage 7, after the draw hooks: sends what they drew, or nothing when it is what the last
   // frame showed; false skips the present. `force` sends it anyway. Unset: always present.
   std::function<bool(bool force)> submitDraw;
+  // Stage 7, after a frame was sent: shows it (only the parts drawn, where the renderer keeps
+  // the last frame). Unset: SDL_RenderPresent.
+  std::function<void()> present;
   // At exit, after every object and routine is gone, in reverse order added: modules release
   // what they hold (fonts, devices).
   std::vector<std::function<void()>> shutdown;

@@ -1,6 +1,9 @@
 #include "engine/core/resources.h"
 
 #include <map>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -64,6 +67,11 @@ void Resources::ProcessPendingUnload() {
   if (!s.pendingUnload) return;
   auto op = std::move(s.pendingUnload);
   for (auto& hook : s.unloadHooks) hook();
+#ifdef __GLIBC__
+  // What the caches let go goes back to the system now, from every thread's heap, rather than
+  // lingering as free pages of an arena until that arena happens to shrink.
+  malloc_trim(0);
+#endif
   op->progress = 1;
   op->isDone = true;
 }

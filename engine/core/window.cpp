@@ -12,11 +12,48 @@ struct State {
   SDL_Renderer* renderer = nullptr;
   bool headless = false;
   bool fullscreen = false;
+  bool keepsLastFrame = false;  // the software renderer on the window surface (or headless)
   uint64_t rendererGeneration = 0;
 };
 State& S() {
   static State s;
   return s;
+}
+
+// Names of the OpenGL renderers that rasterise on the CPU: drawing through them costs several
+// times what SDL's own software renderer costs for the same frame, and the GL back buffer must be
+// drawn whole every frame.
+constexpr const char* kSoftwareGl[] = {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"};
+
+// True when `r` is an OpenGL renderer whose rasteriser runs on the CPU.
+bool IsSoftwareGl(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned kGlRenderer = 0x1F01;
+  const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char* soft : kSoftwareGl)
+    if (SDL_strstr(name, soft)) return true;
+  return false;
+}
+
+// The window's renderer: software headless; in a window OpenGL on a real GPU, and the software
+// renderer on the window surface where OpenGL itself runs on the CPU.
+SDL_Renderer* CreateRenderer(SDL_Window* window, bool headless) {
+  if (headless) return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (r && (asked && *asked)) return r;
+  if (r && !IsSoftwareGl(r)) return r;
+  if (r) {
+    SDL_DestroyRenderer(r);
+    Debug::Log("OpenGL here rasterises on the CPU: drawing with the software renderer");
+  }
+  // The window surface in plain memory (not a GL texture), so presenting a few rects is cheap.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 }  // namespace
 
@@ -32,7 +69,6 @@ bool Window::Open(const WindowDef& def) {
     Debug::LogError(std::string("Could not start the video system: ") + SDL_GetError());
     return false;
   }
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no controllers is fine
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (def.headless) flags |= SDL_WINDOW_HIDDEN;
@@ -42,13 +78,14 @@ bool Window::Open(const WindowDef& def) {
     Debug::LogError(std::string("Could not open the window: ") + SDL_GetError());
     return false;
   }
-  Uint32 rflags = def.headless ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-  s.renderer = SDL_CreateRenderer(s.window, -1, rflags);
+  s.renderer = CreateRenderer(s.window, def.headless);
   if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
   if (!s.renderer) {
     Debug::LogError(std::string("Could not create the renderer: ") + SDL_GetError());
     return false;
   }
+  SDL_RendererInfo info{};
+  s.keepsLastFrame = SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   ++s.rendererGeneration;
   SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
   IMG_Init(IMG_INIT_PNG);
@@ -61,6 +98,7 @@ void Window::Close() {
   if (s.window) SDL_DestroyWindow(s.window);
   s.renderer = nullptr;
   s.window = nullptr;
+  s.keepsLastFrame = false;
 }
 
 bool Window::isOpen() { return S().window != nullptr; }
@@ -79,6 +117,21 @@ int Window::height() {
   int w = kDefaultWidth, h = kDefaultHeight;
   if (S().renderer) SDL_GetRendererOutputSize(S().renderer, &w, &h);
   return h;
+}
+
+bool Window::keepsLastFrame() { return S().keepsLastFrame; }
+
+void Window::Present(const SDL_Rect* rects, int count) {
+  auto& s = S();
+  if (!s.renderer) return;
+  if (!s.keepsLastFrame || count <= 0 || !rects) {
+    SDL_RenderPresent(s.renderer);
+    return;
+  }
+  // The software renderer draws into the window surface itself: finish the queued drawing, then
+  // send only the changed rects to the screen.
+  SDL_RenderFlush(s.renderer);
+  SDL_UpdateWindowSurfaceRects(s.window, rects, count);
 }
 
 void Window::ToggleFullscreen() {

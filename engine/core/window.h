@@ -1,5 +1,8 @@
 // The app window and its SDL renderer. Portrait 540x960 and resizable; headless runs use SDL's
-// dummy video driver and the software renderer. F11 toggles fullscreen. The size lives here once:
+// dummy video driver and the software renderer. In a window the renderer is OpenGL, unless the
+// only OpenGL there is a software rasteriser: then the software renderer draws straight into the
+// window's pixels, which stay as drawn between frames, so a frame may redraw and present only the
+// parts that changed (SDL_RENDER_DRIVER picks a renderer by name instead). F11 toggles fullscreen. The size lives here once:
 // other code reads it through Window::width()/height() (the default size while no window is open)
 // or Window::kDefaultWidth/kDefaultHeight (the reference the scripts and layouts are written for).
 //   Window::Open({.headless = true});  SDL_Renderer* r = Window::renderer();
@@ -9,6 +12,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -34,6 +38,12 @@ class Window {
   static int width();
   static int height();
   static void ToggleFullscreen();
+  // True when what was drawn stays in the renderer's target after a present (the software
+  // renderer on the window's own pixels): a frame may then redraw only some regions.
+  static bool keepsLastFrame();
+  // Shows the drawn frame: only `rects` (window pixels) when the target keeps the last frame and
+  // `count` > 0, else all of it.
+  static void Present(const SDL_Rect* rects, int count);
   // Writes the current back buffer to a PNG (call after drawing, before present).
   static bool SaveScreenshot(const std::string& path);
 };

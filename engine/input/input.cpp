@@ -98,6 +98,7 @@ struct State {
   double navNextRepeat = 0;
   NavDirection navThisFrame = NavDirection::None;
   bool installed = false;
+  bool controllersStarted = false;
 };
 
 State& S() {
@@ -154,8 +155,18 @@ bool AnyBound(std::string_view axis, CodeSet Controls::*set, float sign = 0) {
   return false;
 }
 
+// Controllers are looked for from the second frame on: scanning the devices takes milliseconds
+// that the first frame on screen should not wait for. Connected ones then arrive as added events.
+void StartControllers() {
+  auto& s = S();
+  if (s.controllersStarted || Time::frameCount < 2 || !SDL_WasInit(SDL_INIT_EVENTS)) return;
+  s.controllersStarted = true;
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no controllers is fine
+}
+
 void BeginFrame() {
   auto& s = S();
+  StartControllers();
   InputScript::RunDue();
   if (s.navHeld != NavDirection::None && s.navThisFrame == NavDirection::None &&
       Time::realtimeSinceStartup() >= s.navNextRepeat) {

@@ -1,4 +1,7 @@
 // HTTP GET on libcurl's multi interface, polled once per frame by the loop; never blocks a frame.
+// libcurl itself is loaded on a thread when the first request is polled after the first frame,
+// and requests start at the first Poll after it is there (the frame after, at the latest);
+// without it every request fails.
 // Only http and https (also for redirects, at most 5), certificate checks on, connect time-out
 // 10 s, total 30 s, low-speed abort, body capped at 1 MiB.
 //   auto req = HttpClient::Get(url);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,17 @@
 
 namespace engine {
 namespace {
+
+// A frame whose changed regions cover more than this share of the output is drawn whole.
+constexpr double kMostOfTheScreen = 0.6;
+// Scaled, tinted copies a region cuts are kept scaled (see Presampled) from this many pixels up,
+// at most this many at once.
+constexpr long long kPresampleMinPixels = 16 * 16;
+constexpr size_t kPresampledKept = 48;
+// At most this many regions per frame; more are merged, the closest pairs first.
+constexpr size_t kMaxRegions = 6;
+// Two regions are merged when one rect around both adds at most this many pixels.
+constexpr int kMergeSlack = 32 * 32;
 
 enum class Kind : uint8_t { Clear, Fill, FillF, Copy, CopyEx, Geometry };
 
@@ -30,6 +42,13 @@ struct Command {
   double angle = 0;
   int flip = 0;
   int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+  // Where it may draw, in output pixels with a pixel to spare (not compared: it follows from the
+  // rest). `fullScreen`: the whole output (a clear, a fill or copy without a rect).
+  SDL_Rect bounds{};
+  bool fullScreen = false;
+  // A scaled or turned copy, or triangles: SDL samples a clipped one differently from a whole
+  // one, so where a region cuts it, it is drawn whole aside (see IssueCut).
+  bool drawnWhole = false;
   bool operator==(const Command& o) const {
     return kind == o.kind && tex == o.tex && colour == o.colour && blend == o.blend && hasSrc == o.hasSrc &&
            hasDst == o.hasDst && hasCenter == o.hasCenter && src == o.src && dst == o.dst && center == o.center &&
@@ -53,13 +72,34 @@ struct Frame {
   }
 };
 
+// A texture's part scaled to a size, drawn without tint or blending: a tinted copy of it 1:1
+// blends exactly as SDL blends the tinted scaled copy (both take SDL's generic modulating
+// blitters), and so does an untinted one where every pixel is opaque (both blitters then copy
+// the pixel); a 1:1 copy can be clipped without changing a pixel.
+struct Presampled {
+  SDL_Texture* from = nullptr;
+  std::array<int, 4> src{};
+  int w = 0, h = 0;
+  SDL_Texture* tex = nullptr;
+  bool opaque = false;  // every pixel's alpha is 255
+  uint64_t generation = 0;
+  long long lastUse = 0;
+};
+
 struct State {
   Frame recording, sent;
   size_t replayed = 0;     // commands of `recording` already sent (a texture freed mid-frame)
   bool mustDraw = false;   // something forces this frame to be sent
   bool active = false;     // inside the loop's draw stage; outside it calls go straight to SDL
   std::vector<SDL_Texture*> changed;  // textures made, changed or freed since the last Submit
-  long long drawn = 0, skipped = 0;
+  std::vector<SDL_Rect> regions;       // what the last Submit redrew; empty: all of it
+  SDL_Texture* scratch = nullptr;      // where a cut command is drawn whole (see IssueCut)
+  uint64_t scratchGeneration = 0;
+  int scratchW = 0, scratchH = 0;
+  std::vector<Uint8> pixels;           // the output's pixels under a cut command
+  std::vector<Presampled> presampled;  // the last used, up to kPresampledKept
+  long long uses = 0;
+  long long drawn = 0, skipped = 0, partial = 0;
   long long clearsSkipped = 0;  // clears left out under an opaque full-output copy
 };
 
@@ -135,9 +175,193 @@ bool CoversOutputOpaquely(SDL_Renderer* r, const Command& c) {
   return x <= 0 && y <= 0 && x + w >= ow && y + h >= oh;
 }
 
+bool Intersects(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Sends one command of frame `f` with the state it was recorded with. In a `region`, a clear
+// fills just the region (SDL's clear ignores the clip rect).
+void Issue(SDL_Renderer* r, const Command& c, const Frame& f, const SDL_Rect* region) {
+  if (c.tex) {
+    SDL_SetTextureColorMod(c.tex, c.colour[0], c.colour[1], c.colour[2]);
+    SDL_SetTextureAlphaMod(c.tex, c.colour[3]);
+    SDL_SetTextureBlendMode(c.tex, c.blend);
+  } else {
+    SDL_SetRenderDrawColor(r, c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
+    SDL_SetRenderDrawBlendMode(r, c.blend);
+  }
+  SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
+  SDL_FRect dst{c.exactDst[0], c.exactDst[1], c.exactDst[2], c.exactDst[3]};
+  SDL_FPoint center{c.center[0], c.center[1]};
+  switch (c.kind) {
+    case Kind::Clear:
+      if (region) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(r, region);
+      } else {
+        SDL_RenderClear(r);
+      }
+      break;
+    case Kind::Fill: SDL_RenderFillRect(r, c.hasSrc ? &src : nullptr); break;
+    case Kind::FillF: SDL_RenderFillRectF(r, c.hasDst ? &dst : nullptr); break;
+    // The software renderer draws some copies through temporary surfaces; SoftwareDraw draws
+    // those without them.
+    case Kind::Copy:
+      if (SoftwareDraw::Applies(r)) SoftwareDraw::Copy(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr);
+      else SDL_RenderCopyF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr);
+      break;
+    case Kind::CopyEx:
+      if (SoftwareDraw::Applies(r))
+        SoftwareDraw::CopyEx(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr, c.angle,
+                             c.hasCenter ? &center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
+      else
+        SDL_RenderCopyExF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr, c.angle,
+                          c.hasCenter ? &center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
+      break;
+    case Kind::Geometry:
+      if (SoftwareDraw::Applies(r))
+        SoftwareDraw::Geometry(r, c.tex, f.vertices.data() + c.firstVertex, c.vertexCount,
+                               c.indexCount ? f.indices.data() + c.firstIndex : nullptr, c.indexCount);
+      else
+        SDL_RenderGeometry(r, c.tex, f.vertices.data() + c.firstVertex, c.vertexCount,
+                           c.indexCount ? f.indices.data() + c.firstIndex : nullptr, c.indexCount);
+      break;
+  }
+}
+
+// A target texture the size of the output in the window surface's pixel format, kept while the
+// renderer and the size stay; null where the renderer has none.
+SDL_Texture* Scratch(SDL_Renderer* r, int w, int h) {
+  auto& s = S();
+  if (s.scratch && s.scratchGeneration == Window::rendererGeneration() && s.scratchW == w && s.scratchH == h)
+    return s.scratch;
+  if (s.scratch && s.scratchGeneration == Window::rendererGeneration()) SDL_DestroyTexture(s.scratch);
+  s.scratch = nullptr;
+  SDL_Surface* target = Window::sdlWindow() ? SDL_GetWindowSurface(Window::sdlWindow()) : nullptr;
+  if (!target) return nullptr;
+  s.scratch = SDL_CreateTexture(r, target->format->format, SDL_TEXTUREACCESS_TARGET, w, h);
+  s.scratchGeneration = Window::rendererGeneration();
+  s.scratchW = w;
+  s.scratchH = h;
+  if (s.scratch) SDL_SetTextureBlendMode(s.scratch, SDL_BLENDMODE_NONE);
+  return s.scratch;
+}
+
+// Draws command `c`, which SDL would draw differently clipped, where it meets the `regions`:
+// drawn once, whole, into the scratch target over a copy of the pixels under it, exactly as onto
+// the output, and those parts copied back.
+void IssueCut(SDL_Renderer* r, const Command& c, const Frame& f, const std::vector<SDL_Rect>& regions,
+              const SDL_Rect& onScreen) {
+  SDL_Texture* scratch = Scratch(r, f.width, f.height);
+  Uint32 format = 0;
+  if (!scratch || SDL_QueryTexture(scratch, &format, nullptr, nullptr, nullptr) != 0) {
+    for (const SDL_Rect& region : regions) {
+      SDL_RenderSetClipRect(r, &region);
+      Issue(r, c, f, &region);
+    }
+    return;
+  }
+  auto& px = S().pixels;
+  SDL_Rect part;
+  for (const SDL_Rect& region : regions) {
+    if (!SDL_IntersectRect(&onScreen, &region, &part)) continue;
+    const int pitch = part.w * SDL_BYTESPERPIXEL(format);
+    px.resize(static_cast<size_t>(pitch) * part.h);
+    SDL_RenderReadPixels(r, &part, format, px.data(), pitch);
+    SDL_UpdateTexture(scratch, &part, px.data(), pitch);
+  }
+  SDL_SetRenderTarget(r, scratch);  // the output's viewport and clip come back with it
+  Issue(r, c, f, nullptr);
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_RenderSetClipRect(r, nullptr);
+  for (const SDL_Rect& region : regions)
+    if (SDL_IntersectRect(&onScreen, &region, &part)) SDL_RenderCopy(r, scratch, &part, &part);
+}
+
+// The scaled copy `c` draws (to `w` x `h` pixels) as a texture of that size, made or reused;
+// null when it cannot be made.
+const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
+  auto& s = S();
+  const uint64_t generation = Window::rendererGeneration();
+  int tw = 0, th = 0;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(c.tex, &format, nullptr, &tw, &th) != 0) return nullptr;
+  const std::array<int, 4> src = c.hasSrc ? c.src : std::array<int, 4>{0, 0, tw, th};
+  for (Presampled& p : s.presampled)
+    if (p.from == c.tex && p.src == src && p.w == w && p.h == h && p.generation == generation) {
+      p.lastUse = ++s.uses;
+      return &p;
+    }
+  if (s.presampled.size() >= kPresampledKept) {
+    auto oldest = std::min_element(s.presampled.begin(), s.presampled.end(),
+                                   [](const Presampled& a, const Presampled& b) { return a.lastUse < b.lastUse; });
+    if (oldest->generation == generation) SDL_DestroyTexture(oldest->tex);
+    s.presampled.erase(oldest);
+  }
+  SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(c.tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(c.tex, 255);
+  const SDL_Rect from{src[0], src[1], src[2], src[3]};
+  SDL_SetRenderTarget(r, tex);  // the window's viewport and clip come back with it
+  SDL_RenderCopy(r, c.tex, &from, nullptr);
+  auto& px = s.pixels;
+  px.resize(static_cast<size_t>(w) * h * 4);
+  bool opaque = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
+  for (size_t i = 3; opaque && i < px.size(); i += 4) opaque = px[i] == 255;
+  SDL_SetRenderTarget(r, nullptr);
+  s.presampled.push_back({c.tex, src, w, h, tex, opaque, generation, ++s.uses});
+  return &s.presampled.back();
+}
+
+// Forgets the presampled copies of `tex` (null: all).
+void ForgetPresampled(SDL_Texture* tex) {
+  auto& s = S();
+  for (size_t i = s.presampled.size(); i-- > 0;)
+    if (!tex || s.presampled[i].from == tex) {
+      if (s.presampled[i].generation == Window::rendererGeneration()) SDL_DestroyTexture(s.presampled[i].tex);
+      s.presampled.erase(s.presampled.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+// Draws the cut command `c` in the `regions`: a big scaled copy, tinted or opaque, as its
+// presampled texture 1:1 with the same tint and blending, anything else whole aside (IssueCut).
+void IssueCutOrPresampled(SDL_Renderer* r, const Command& c, const Frame& f, const std::vector<SDL_Rect>& regions,
+                          const SDL_Rect& onScreen) {
+  const bool plainCopy = c.kind == Kind::Copy || (c.kind == Kind::CopyEx && c.flip == SDL_FLIP_NONE &&
+                                                  static_cast<int>(c.angle / 360) == c.angle / 360);
+  const bool tinted = c.colour != std::array<Uint8, 4>{255, 255, 255, 255};
+  const int w = static_cast<int>(c.exactDst[2]), h = static_cast<int>(c.exactDst[3]);
+  if (plainCopy && c.hasDst && !c.fullScreen && w > 0 && h > 0 && static_cast<long long>(w) * h >= kPresampleMinPixels) {
+    const Presampled* p = Presample(r, c, w, h);
+    if (p && (tinted || p->opaque)) {
+      SDL_Texture* pre = p->tex;
+      // Placed as SDL places the scaled copy: whole pixels, the fractions cut off.
+      const SDL_Rect dst{static_cast<int>(c.exactDst[0]), static_cast<int>(c.exactDst[1]), w, h};
+      SDL_SetTextureColorMod(pre, c.colour[0], c.colour[1], c.colour[2]);
+      SDL_SetTextureAlphaMod(pre, c.colour[3]);
+      SDL_SetTextureBlendMode(pre, c.blend);
+      for (const SDL_Rect& region : regions) {
+        SDL_RenderSetClipRect(r, &region);
+        SDL_RenderCopy(r, pre, nullptr, &dst);
+      }
+      return;
+    }
+  }
+  IssueCut(r, c, f, regions, onScreen);
+}
+
 // Sends commands [from, end) of the recording to SDL, leaving the renderer's and the textures'
-// state as the callers last set it.
-void Send(size_t from) {
+// state as the callers last set it. With `regions` (output pixels, apart) only the commands that
+// may draw there are sent, clipped to each; one SDL would sample differently clipped is drawn
+// once, whole, aside and its parts copied in.
+void Send(size_t from, const std::vector<SDL_Rect>* regions = nullptr) {
   auto& f = S().recording;
   SDL_Renderer* r = f.renderer;
   if (!r || from >= f.commands.size()) return;
@@ -145,9 +369,6 @@ void Send(size_t from) {
   SDL_BlendMode dblend;
   SDL_GetRenderDrawColor(r, &dr, &dg, &db, &da);
   SDL_GetRenderDrawBlendMode(r, &dblend);
-  // The software renderer draws some copies through temporary surfaces; SoftwareDraw draws
-  // those without them.
-  const bool software = SoftwareDraw::Applies(r);
   static std::vector<TextureState> kept;  // reused: a steady frame allocates nothing here
   kept.clear();
   for (size_t i = from; i < f.commands.size(); ++i) {
@@ -159,47 +380,34 @@ void Send(size_t from) {
     SDL_GetTextureBlendMode(t, &k.blend);
     kept.push_back(k);
   }
+  const SDL_Rect screen{0, 0, f.width, f.height};
+  static std::vector<SDL_Rect> hit;  // the regions a command meets
   for (size_t i = from; i < f.commands.size(); ++i) {
     const Command& c = f.commands[i];
     if (c.kind == Kind::Clear && i + 1 < f.commands.size() && CoversOutputOpaquely(r, f.commands[i + 1])) {
       ++S().clearsSkipped;
       continue;
     }
-    if (c.tex) {
-      SDL_SetTextureColorMod(c.tex, c.colour[0], c.colour[1], c.colour[2]);
-      SDL_SetTextureAlphaMod(c.tex, c.colour[3]);
-      SDL_SetTextureBlendMode(c.tex, c.blend);
-    } else {
-      SDL_SetRenderDrawColor(r, c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
-      SDL_SetRenderDrawBlendMode(r, c.blend);
+    if (!regions) {
+      Issue(r, c, f, nullptr);
+      continue;
     }
-    SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
-    SDL_FRect dst{c.exactDst[0], c.exactDst[1], c.exactDst[2], c.exactDst[3]};
-    SDL_FPoint center{c.center[0], c.center[1]};
-    switch (c.kind) {
-      case Kind::Clear: SDL_RenderClear(r); break;
-      case Kind::Fill: SDL_RenderFillRect(r, c.hasSrc ? &src : nullptr); break;
-      case Kind::FillF: SDL_RenderFillRectF(r, c.hasDst ? &dst : nullptr); break;
-      case Kind::Copy:
-        if (software) SoftwareDraw::Copy(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr);
-        else SDL_RenderCopyF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr);
-        break;
-      case Kind::CopyEx:
-        if (software)
-          SoftwareDraw::CopyEx(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr, c.angle,
-                               c.hasCenter ? &center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
-        else
-          SDL_RenderCopyExF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr, c.angle,
-                            c.hasCenter ? &center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
-        break;
-      case Kind::Geometry:
-        if (software)
-          SoftwareDraw::Geometry(r, c.tex, f.vertices.data() + c.firstVertex, c.vertexCount,
-                                 c.indexCount ? f.indices.data() + c.firstIndex : nullptr, c.indexCount);
-        else
-          SDL_RenderGeometry(r, c.tex, f.vertices.data() + c.firstVertex, c.vertexCount,
-                             c.indexCount ? f.indices.data() + c.firstIndex : nullptr, c.indexCount);
-        break;
+    SDL_Rect onScreen = screen;
+    if (!c.fullScreen && !SDL_IntersectRect(&c.bounds, &screen, &onScreen)) continue;
+    hit.clear();
+    bool cut = false;
+    for (const SDL_Rect& region : *regions)
+      if (Intersects(onScreen, region)) {
+        hit.push_back(region);
+        cut = cut || (c.drawnWhole && !Contains(region, onScreen));
+      }
+    if (cut) {
+      IssueCutOrPresampled(r, c, f, hit, onScreen);
+      continue;
+    }
+    for (const SDL_Rect& region : hit) {
+      SDL_RenderSetClipRect(r, &region);
+      Issue(r, c, f, &region);
     }
   }
   for (const TextureState& k : kept) {
@@ -209,6 +417,141 @@ void Send(size_t from) {
   }
   SDL_SetRenderDrawColor(r, dr, dg, db, da);
   SDL_SetRenderDrawBlendMode(r, dblend);
+  if (regions) SDL_RenderSetClipRect(r, nullptr);
+}
+
+// A rect of output pixels around [x0, x1) x [y0, y1), a pixel to spare on each side.
+SDL_Rect Around(float x0, float y0, float x1, float y1) {
+  const int left = static_cast<int>(std::floor(x0)) - 1, top = static_cast<int>(std::floor(y0)) - 1;
+  const int right = static_cast<int>(std::ceil(x1)) + 1, bottom = static_cast<int>(std::ceil(y1)) + 1;
+  return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+// The viewport's offset and whether the renderer draws at a scale of 1 (regions need both).
+bool Placement(SDL_Renderer* r, SDL_Point& offset) {
+  float sx = 1, sy = 1;
+  SDL_Rect vp{0, 0, 0, 0};
+  SDL_RenderGetScale(r, &sx, &sy);
+  SDL_RenderGetViewport(r, &vp);
+  offset = {vp.x, vp.y};
+  return sx == 1 && sy == 1;
+}
+
+// Bounds of a copy to `dst` (null: the whole output); scaled when `src` and `dst` differ in size.
+void CopyBounds(SDL_Renderer* r, Command& c, const SDL_Rect* src, const SDL_FRect* dst) {
+  SDL_Point o{};
+  if (!dst || !Placement(r, o)) {
+    c.fullScreen = true;
+    c.drawnWhole = true;
+    return;
+  }
+  c.bounds = Around(o.x + dst->x, o.y + dst->y, o.x + dst->x + dst->w, o.y + dst->y + dst->h);
+  int w = 0, h = 0;
+  if (src) {
+    w = src->w;
+    h = src->h;
+  } else {
+    SDL_QueryTexture(c.tex, nullptr, nullptr, &w, &h);
+  }
+  c.drawnWhole = static_cast<float>(w) != dst->w || static_cast<float>(h) != dst->h;
+}
+
+long long Area(const SDL_Rect& a) { return static_cast<long long>(a.w) * a.h; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+// Pixels a rect around both adds to the two apart (negative when they overlap).
+long long MergeCost(const SDL_Rect& a, const SDL_Rect& b) { return Area(Union(a, b)) - Area(a) - Area(b); }
+
+// Merges regions until none overlap and none are cheap to join, then the cheapest pairs until
+// at most kMaxRegions are left.
+void MergeRegions(std::vector<SDL_Rect>& rs) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rs.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rs.size() && !merged; ++j)
+        if (Intersects(rs[i], rs[j]) || MergeCost(rs[i], rs[j]) <= kMergeSlack) {
+          rs[i] = Union(rs[i], rs[j]);
+          rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+        }
+  }
+  while (rs.size() > kMaxRegions) {
+    size_t bi = 0, bj = 1;
+    long long best = MergeCost(rs[0], rs[1]);
+    for (size_t i = 0; i < rs.size(); ++i)
+      for (size_t j = i + 1; j < rs.size(); ++j)
+        if (long long cost = MergeCost(rs[i], rs[j]); cost < best) {
+          best = cost;
+          bi = i;
+          bj = j;
+        }
+    rs[bi] = Union(rs[bi], rs[bj]);
+    rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(bj));
+    MergeRegions(rs);  // the joined rect may now overlap another
+  }
+}
+
+// Whether command `a` of frame `fa` draws exactly what `b` of `fb` draws.
+bool SameItem(const Command& a, const Frame& fa, const Command& b, const Frame& fb) {
+  Command x = a;
+  x.firstVertex = b.firstVertex;
+  x.firstIndex = b.firstIndex;
+  if (!(x == b)) return false;
+  if (a.kind != Kind::Geometry) return true;
+  return std::memcmp(fa.vertices.data() + a.firstVertex, fb.vertices.data() + b.firstVertex,
+                     static_cast<size_t>(a.vertexCount) * sizeof(SDL_Vertex)) == 0 &&
+         std::equal(fa.indices.begin() + a.firstIndex, fa.indices.begin() + a.firstIndex + a.indexCount,
+                    fb.indices.begin() + b.firstIndex);
+}
+
+// The regions of the output where frame `now` differs from `last` (drawn to the same target):
+// the old and new bounds of every command that changed, merged. False when the frame is better
+// drawn whole.
+bool FindRegions(const Frame& now, const Frame& last, const std::vector<SDL_Texture*>& changed,
+                 std::vector<SDL_Rect>& out) {
+  out.clear();
+  const SDL_Rect screen{0, 0, now.width, now.height};
+  bool whole = false;
+  auto touched = [&](const Command& c) {
+    return c.tex && std::find(changed.begin(), changed.end(), c.tex) != changed.end();
+  };
+  auto same = [&](size_t i, size_t j) {
+    return SameItem(last.commands[i], last, now.commands[j], now) && !touched(now.commands[j]) &&
+           !touched(last.commands[i]);
+  };
+  auto dirty = [&](const Command& c) {
+    if (c.fullScreen) {
+      whole = true;
+      return;
+    }
+    SDL_Rect b;
+    if (SDL_IntersectRect(&c.bounds, &screen, &b)) out.push_back(b);
+  };
+  const size_t n = last.commands.size(), m = now.commands.size();
+  if (n == m) {
+    for (size_t i = 0; i < n && !whole; ++i)
+      if (!same(i, i)) {
+        dirty(last.commands[i]);
+        dirty(now.commands[i]);
+      }
+  } else {
+    // Calls added or removed: what lies between the common start and the common end changed.
+    size_t head = 0, tail = 0;
+    while (head < n && head < m && same(head, head)) ++head;
+    while (tail < n - head && tail < m - head && same(n - 1 - tail, m - 1 - tail)) ++tail;
+    for (size_t i = head; i < n - tail && !whole; ++i) dirty(last.commands[i]);
+    for (size_t i = head; i < m - tail && !whole; ++i) dirty(now.commands[i]);
+  }
+  if (whole) return false;
+  MergeRegions(out);
+  long long area = 0;
+  for (const SDL_Rect& region : out) area += Area(region);
+  return static_cast<double>(area) <= kMostOfTheScreen * static_cast<double>(Area(screen));
 }
 
 // Outside the draw stage a call is sent at once (tests and tools that draw by hand).
@@ -227,6 +570,7 @@ void DrawList::Install() {
   installed = true;
   Loop::hooks().beginDraw = Begin;
   Loop::hooks().submitDraw = [](bool force) { return Submit(Window::renderer(), force); };
+  Loop::hooks().present = [] { Window::Present(S().regions.data(), static_cast<int>(S().regions.size())); };
 }
 
 void DrawList::Begin() {
@@ -238,7 +582,9 @@ void DrawList::Begin() {
 
 void DrawList::Clear(SDL_Renderer* r) {
   if (!r) return;
-  RecordDrawState(r, Record(r, Kind::Clear));
+  Command& c = Record(r, Kind::Clear);
+  RecordDrawState(r, c);
+  c.fullScreen = true;
   Emit();
 }
 
@@ -247,6 +593,11 @@ void DrawList::FillRect(SDL_Renderer* r, const SDL_Rect* rect) {
   Command& c = Record(r, Kind::Fill);
   RecordDrawState(r, c);
   if ((c.hasSrc = rect != nullptr)) c.src = {rect->x, rect->y, rect->w, rect->h};
+  SDL_Point o{};
+  c.fullScreen = !rect || !Placement(r, o);
+  if (!c.fullScreen)
+    c.bounds = Around(static_cast<float>(o.x + rect->x), static_cast<float>(o.y + rect->y),
+                      static_cast<float>(o.x + rect->x + rect->w), static_cast<float>(o.y + rect->y + rect->h));
   Emit();
 }
 
@@ -255,6 +606,9 @@ void DrawList::FillRectF(SDL_Renderer* r, const SDL_FRect* rect) {
   Command& c = Record(r, Kind::FillF);
   RecordDrawState(r, c);
   if ((c.hasDst = rect != nullptr)) c.dst = c.exactDst = {rect->x, rect->y, rect->w, rect->h};
+  SDL_Point o{};
+  c.fullScreen = !rect || !Placement(r, o);
+  if (!c.fullScreen) c.bounds = Around(o.x + rect->x, o.y + rect->y, o.x + rect->x + rect->w, o.y + rect->y + rect->h);
   Emit();
 }
 
@@ -280,6 +634,7 @@ void DrawList::Copy(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, cons
     else
       c.dst = c.exactDst;
   }
+  CopyBounds(r, c, src, dst);
   Emit();
 }
 
@@ -293,6 +648,21 @@ void DrawList::CopyEx(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, co
   if ((c.hasCenter = center != nullptr)) c.center = {center->x, center->y};
   c.angle = angle;
   c.flip = flip;
+  if (flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360) {
+    CopyBounds(r, c, src, dst);  // SDL draws it as a plain copy
+  } else {
+    // Turned about its centre: a square around the circle its corners sweep.
+    SDL_Point o{};
+    c.fullScreen = c.drawnWhole = true;
+    if (dst && Placement(r, o)) {
+      const float cx = o.x + dst->x + (center ? center->x : dst->w / 2), cy = o.y + dst->y + (center ? center->y : dst->h / 2);
+      float reach = 0;
+      for (float x : {dst->x, dst->x + dst->w})
+        for (float y : {dst->y, dst->y + dst->h}) reach = std::max(reach, std::hypot(o.x + x - cx, o.y + y - cy));
+      c.bounds = Around(cx - reach, cy - reach, cx + reach, cy + reach);
+      c.fullScreen = false;
+    }
+  }
   Emit();
 }
 
@@ -309,6 +679,18 @@ void DrawList::Geometry(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* ver
   c.firstIndex = static_cast<int>(f.indices.size());
   c.indexCount = indices ? std::max(indexCount, 0) : 0;
   if (c.indexCount) f.indices.insert(f.indices.end(), indices, indices + c.indexCount);
+  // SDL draws some triangle pairs as a scaled copy, so triangles are redrawn whole too.
+  c.drawnWhole = true;
+  SDL_Point o{};
+  c.fullScreen = !Placement(r, o);
+  float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+  for (int i = 1; i < vertexCount; ++i) {
+    x0 = std::min(x0, vertices[i].position.x);
+    x1 = std::max(x1, vertices[i].position.x);
+    y0 = std::min(y0, vertices[i].position.y);
+    y1 = std::max(y1, vertices[i].position.y);
+  }
+  c.bounds = Around(o.x + x0, o.y + y0, o.x + x1, o.y + y1);
   Emit();
 }
 
@@ -317,6 +699,7 @@ void DrawList::TextureChanged(SDL_Texture* tex) {
   if (!tex) return;
   SoftwareDraw::TextureChanged(tex);
   s.changed.push_back(tex);
+  ForgetPresampled(tex);
   // A texture freed after it was recorded this frame: what came before it is sent now, while the
   // texture still lives (as SDL itself flushes its queue), and the frame is sent whole.
   auto& f = s.recording;
@@ -347,12 +730,22 @@ bool DrawList::Submit(SDL_Renderer* r, bool force) {
         break;
       }
   }
-  if (draw) {
+  s.regions.clear();
+  // Where the renderer keeps the last frame and draws to the output (not a target texture), only
+  // the regions that changed are drawn again.
+  if (draw && !force && !s.mustDraw && s.replayed == 0 && r && r == Window::renderer() && Window::keepsLastFrame() &&
+      f.renderer == s.sent.renderer && f.generation == s.sent.generation && f.width == s.sent.width &&
+      f.height == s.sent.height && !s.sent.commands.empty() && !SDL_GetRenderTarget(r) &&
+      FindRegions(f, s.sent, s.changed, s.regions)) {
+    draw = !s.regions.empty();
+    Send(0, &s.regions);
+    if (draw) ++s.partial;
+  } else if (draw) {
     Send(s.replayed);
-    ++s.drawn;
-  } else {
-    ++s.skipped;
+    s.regions.clear();
   }
+  if (draw) ++s.drawn;
+  else ++s.skipped;
   std::swap(s.sent, f);
   f.Clear();
   f.renderer = r;
@@ -371,7 +764,9 @@ void DrawList::Reset() {
   s.mustDraw = false;
   s.active = false;
   s.changed.clear();
-  s.drawn = s.skipped = 0;
+  s.regions.clear();
+  ForgetPresampled(nullptr);
+  s.drawn = s.skipped = s.partial = 0;
   s.clearsSkipped = 0;
 }
 
@@ -408,5 +803,7 @@ DrawList::Call DrawList::lastFrameCall(int i) {
   }
   return out;
 }
+long long DrawList::partialFrames() { return S().partial; }
+const std::vector<SDL_Rect>& DrawList::regions() { return S().regions; }
 
 }  // namespace engine

@@ -4,11 +4,18 @@
 // SDL only when something differs, so a screen where nothing moves costs no drawing and no
 // present. A texture made, changed or freed since the last frame counts as a difference wherever
 // it is drawn (a new texture may reuse a freed one's address). A clear under an opaque copy that
-// covers the whole output is not sent: the copy paints every pixel anyway.
+// covers the whole output is not sent: the copy paints every pixel anyway. Where the renderer keeps the last
+// frame (the software renderer), only the regions that changed are drawn again, clipped, and
+// only they are presented: the old and new bounds of every call that differs, merged into a few
+// rects. SDL samples a clipped scaled copy (or turned copy, or triangles) at other source pixels
+// than a whole one, so one a region cuts is drawn whole into a scratch target over a copy of the
+// pixels under it and that part copied back: the pixels come out as a whole frame draws them.
 //   DrawList::Copy(r, tex, nullptr, &dst);         // drawn at Submit, with tex's mods as they are now
 //   if (DrawList::Submit(r, forced)) SDL_RenderPresent(r);
 #pragma once
 #include <SDL.h>
+
+#include <vector>
 
 namespace engine {
 
@@ -32,9 +39,9 @@ class DrawList {
   static void Geometry(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount);
 
-  // Sends the recorded frame to `r` when it differs from the last one sent, or always when
-  // `force` (an event, a screenshot); false when nothing was drawn (skip the present). The
-  // record starts afresh either way.
+  // Sends the recorded frame to `r` when it differs from the last one sent, or always and whole
+  // when `force` (a window event, a screenshot); false when nothing was drawn (skip the present).
+  // The record starts afresh either way.
   static bool Submit(SDL_Renderer* r, bool force);
   // Says a texture was made, changed or is about to be freed.
   static void TextureChanged(SDL_Texture* tex);
@@ -69,6 +76,10 @@ class DrawList {
   static int lastFrameCallCount();
   // Call i of the last frame (0 <= i < lastFrameCallCount()).
   static Call lastFrameCall(int i);
+  // Of the drawn frames, those drawn in regions only.
+  static long long partialFrames();
+  // The regions (output pixels) the last Submit drew; empty when it drew the whole frame.
+  static const std::vector<SDL_Rect>& regions();
 };
 
 }  // namespace engine

@@ -4,19 +4,27 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/assets.h"
+#include "engine/core/background_jobs.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/window.h"
 
 namespace engine {
 namespace {
+
+// Images past these sizes are refused from their header, before anything is decoded: the game's
+// largest is 540x960, and a header is free to claim 4 billion pixels a side.
+constexpr uint32_t kMaxImageSide = 4096;                // pixels, width or height
+constexpr uint64_t kMaxImagePixels = 4096ull * 2048ull;  // width x height (32 MiB decoded)
+constexpr long kMaxImageFileBytes = 64l << 20;           // a PNG file, compressed
 
 struct Cache {
   std::unordered_map<std::string, std::shared_ptr<Texture>> byPath;
@@ -31,29 +39,70 @@ Cache& C() {
   return *c;
 }
 
-// A PNG file's size from its header (the IHDR chunk that must come first); false for anything that
-// does not start like a PNG.
-bool PngSize(const std::string& path, int& width, int& height) {
+// Decodes queued or at work.
+std::atomic<int> decodesRunning{0};
+
+// A big-endian 32-bit number, as PNG files store them.
+uint32_t Be32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// A PNG file's size from its header (the IHDR chunk that must come first): empty when the size
+// is known and within the limits, else why the file is refused.
+std::string PngSize(const std::string& path, int& width, int& height) {
   unsigned char h[24];
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  if (!f) return "the file cannot be opened";
   const bool read = std::fread(h, 1, sizeof h, f) == sizeof h;
   std::fclose(f);
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (!read || std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
-  auto be32 = [&](int at) {
-    return (uint32_t{h[at]} << 24) | (uint32_t{h[at + 1]} << 16) | (uint32_t{h[at + 2]} << 8) | uint32_t{h[at + 3]};
-  };
-  const uint32_t w = be32(16), hgt = be32(20);
-  if (w == 0 || hgt == 0 || w > 65535 || hgt > 65535) return false;
+  if (!read || std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return "not a PNG file";
+  const uint32_t w = Be32(h + 16), hgt = Be32(h + 20);
+  if (w == 0 || hgt == 0) return "its header gives no pixels";
+  if (w > kMaxImageSide || hgt > kMaxImageSide || uint64_t{w} * hgt > kMaxImagePixels)
+    return std::to_string(w) + "x" + std::to_string(hgt) + " pixels is over the limit (" + std::to_string(kMaxImageSide) +
+           " a side, " + std::to_string(kMaxImagePixels) + " in all)";
   width = static_cast<int>(w);
   height = static_cast<int>(hgt);
-  return true;
+  return "";
+}
+
+// Why the chunks of a PNG file's bytes do not hold together, or empty when they do: every chunk
+// lies inside the file and the end chunk is there. The decoder reads what a chunk's length says
+// even past the end of the file (and then skips gigabytes of nothing), so it never sees one that
+// does not.
+std::string PngChunksProblem(const std::vector<unsigned char>& b) {
+  size_t at = 8;
+  for (;;) {
+    if (b.size() - at < 12) return "damaged (it ends before its end chunk)";
+    const uint32_t length = Be32(&b[at]);
+    if (length > 0x7fffffffu || length > b.size() - at - 12) return "damaged (a chunk runs past the end of the file)";
+    if (std::memcmp(&b[at + 4], "IEND", 4) == 0) return "";
+    at += 12 + length;
+  }
 }
 
 // The file's pixels in the one format every texture uses; null with the reason in `error`.
 SDL_Surface* DecodeImage(const std::string& path, std::string& error) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  std::vector<unsigned char> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  long size = -1;
+  if (f && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (f && size > kMaxImageFileBytes) error = "the file is over " + std::to_string(kMaxImageFileBytes >> 20) + " MiB";
+  if (f && size >= 8 && size <= kMaxImageFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
+    bytes.resize(static_cast<size_t>(size));
+    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+  }
+  if (f) std::fclose(f);
+  if (bytes.empty()) {
+    if (error.empty()) error = "the file cannot be read";
+    return nullptr;
+  }
+  if (std::string problem = PngChunksProblem(bytes); !problem.empty()) {
+    error = problem;
+    return nullptr;
+  }
+  SDL_Surface* loaded = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "PNG");
   if (!loaded) {
     error = SDL_GetError();
     return nullptr;
@@ -116,6 +165,11 @@ void Texture::FinishDecoding() const {
   surface_ = d.surface;
 }
 
+const SDL_Surface* Texture::pixels() const {
+  FinishDecoding();
+  return surface_;
+}
+
 SDL_Texture* Texture::sdl() const {
   SDL_Renderer* r = Window::renderer();
   if (tex_ && r && OwnedByLiveRenderer()) return tex_;
@@ -139,45 +193,32 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
     Resources::AddUnloadHook([] { Assets::DropUnused(C().byPath); });
   }
   const std::string full = Assets::Path(assetPath);
-  std::shared_ptr<Texture> t;
   int width = 0, height = 0;
-  if (PngSize(full, width, height)) {
-    // The size is known from the header now; the pixels are decoded on a thread of their own
-    // while the scene goes on building, and waited for when the texture is first drawn.
-    static const bool pngReady = (IMG_Init(IMG_INIT_PNG), true);  // once, before any thread uses it
-    (void)pngReady;
-    t = std::shared_ptr<Texture>(new Texture());
-    t->width_ = width;
-    t->height_ = height;
-    t->path_ = assetPath;
-    auto decode = [full] {
-      Decoded d;
-      d.surface = DecodeImage(full, d.error);
-      return d;
-    };
-    try {
-      t->pending_ = std::async(std::launch::async, [decode] {
-        Decoded d = decode();
-        SDL_TLSCleanup();  // SDL keeps per-thread state (its error text); this thread is not SDL's own
-        return d;
-      });
-    } catch (const std::system_error&) {  // no thread to be had: decode here
-      std::promise<Decoded> now;
-      now.set_value(decode());
-      t->pending_ = now.get_future();
-    }
-  } else {
-    std::string error;
-    SDL_Surface* rgba = DecodeImage(full, error);
-    if (!rgba) {
-      Debug::LogWarning("Could not load the texture " + assetPath + ": " + error);
-      return nullptr;
-    }
-    t = FromSurface(rgba, assetPath);
+  // Only PNG files, and only sizes their header states within the limits, are decoded at all.
+  if (std::string refused = PngSize(full, width, height); !refused.empty()) {
+    Debug::LogWarning("Could not load the texture " + assetPath + ": " + refused);
+    return nullptr;
   }
+  // The size is known from the header now; the pixels are decoded on a worker thread while the
+  // scene goes on building, and waited for when the texture is first drawn.
+  static const bool pngReady = (IMG_Init(IMG_INIT_PNG), true);  // once, before any thread uses it
+  (void)pngReady;
+  auto t = std::shared_ptr<Texture>(new Texture());
+  t->width_ = width;
+  t->height_ = height;
+  t->path_ = assetPath;
+  ++decodesRunning;
+  t->pending_ = BackgroundJobs::Start([full] {
+    Decoded d;
+    d.surface = DecodeImage(full, d.error);
+    --decodesRunning;
+    return d;
+  });
   c.byPath.emplace(assetPath, t);
   return t;
 }
+
+bool Texture::decoding() { return decodesRunning.load() > 0; }
 
 std::shared_ptr<Texture> Texture::White() {
   auto& c = C();

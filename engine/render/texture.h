@@ -1,7 +1,9 @@
-// Textures and sprites. Textures load once from assets/ (PNG) and stay cached by path until
+// Textures and sprites. Textures load once from assets/ (PNG only) and stay cached by path until
 // Resources::UnloadUnusedAssets frees the unused ones. A PNG's size is read from its header at
-// Load; its pixels are decoded on a thread of their own and waited for on first draw. A Sprite is a region of a texture with a
-// pivot and a pixels-per-unit scale. Handles are shared pointers: a sprite keeps its texture.
+// Load, and a size over the limits (4096 pixels a side, 8 Mi pixels in all) is refused there;
+// the pixels are decoded on a worker thread (BackgroundJobs) and waited for on first draw. A
+// Sprite is a region of a texture with a pivot and a pixels-per-unit scale. Handles are shared
+// pointers: a sprite keeps its texture.
 //   auto sprite = Sprite::Load("sprites/planet_1.png");          // whole texture, pivot centre
 //   auto white = Texture::White();                                // the 1x1 white texture
 #pragma once
@@ -22,7 +24,7 @@ class Texture {
  public:
   ~Texture();
   // Loads (or returns the cached) texture at a path relative to the assets directory; null with
-  // a warning if it cannot be read.
+  // a warning if it cannot be read, is not a PNG file or its header's size is over the limits.
   static std::shared_ptr<Texture> Load(const std::string& assetPath);
   // The shared 1x1 white texture.
   static std::shared_ptr<Texture> White();
@@ -32,6 +34,9 @@ class Texture {
   // The SDL texture for the window's current renderer, uploaded on first use; null without a
   // renderer (sizes are still known, so bounds work in tests without a window).
   SDL_Texture* sdl() const;
+  // The decoded pixels (ABGR8888, width x height, rows 4 x width bytes apart), waiting for the
+  // decode; null when the file did not decode to the size its header gives. Owned by the texture.
+  const SDL_Surface* pixels() const;
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& path() const { return path_; }
@@ -40,6 +45,8 @@ class Texture {
   // True when `tex` was made here from pixels that are all opaque (alpha 255 everywhere), for
   // the window's live renderer: drawn with BLEND at full alpha it hides whatever is under it.
   static bool IsOpaque(SDL_Texture* tex);
+  // True while any image is still being decoded on its thread.
+  static bool decoding();
 
  private:
   // What the decoding thread hands over: the pixels, or why there are none.

@@ -7,8 +7,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/loop.h"
 #include "engine/core/window.h"
 #include "engine/render/screen_layers.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -20,6 +22,7 @@ struct Registry {
   std::vector<Canvas*> enabled;
   std::vector<Canvas*> topFirst;  // scratch list, reused
   uint64_t nextSerial = 1;
+  bool prepareHookAdded = false;
 };
 
 Registry& R() {
@@ -33,15 +36,26 @@ void ScreenSize(int& w, int& h) {
   h = Window::height();
 }
 
-void DrawNode(RectTransform& rt, const Canvas* root, const UiDrawContext& ctx, float alpha) {
+// Every graphic under `rt` that shows, in drawing order, with its group alpha.
+template <typename Visit>
+void ForEachShown(RectTransform& rt, const Canvas* root, float alpha, Visit&& visit) {
   GameObject& go = rt.gameObject();
   if (!go.activeSelf()) return;
   if (Canvas* c = rt.canvas(); c && c != root && !c->enabled()) return;
   if (CanvasGroup* g = rt.canvasGroup(); g && g->enabled()) alpha *= g->alpha;
   if (alpha <= 0) return;  // nothing under a transparent group shows
-  if (Graphic* g = rt.graphic(); g && g->enabled()) g->Draw(ctx, alpha);
+  if (Graphic* g = rt.graphic(); g && g->enabled()) visit(*g, alpha);
   for (Transform* child : rt.children())
-    if (auto* c = dynamic_cast<RectTransform*>(child)) DrawNode(*c, root, ctx, alpha);
+    if (auto* c = dynamic_cast<RectTransform*>(child)) ForEachShown(*c, root, alpha, visit);
+}
+
+// Before anything of a frame draws, while images it draws are still decoding on their threads (a
+// scene's first frame): every shown graphic makes what it draws from (texts render their glyphs),
+// so that work fills the wait for the images instead of following it.
+void PrepareCanvases() {
+  SDL_Renderer* r = Window::renderer();
+  if (!r || !Texture::decoding()) return;
+  for (Canvas* c : R().enabled) c->Prepare(r);
 }
 
 }  // namespace
@@ -86,6 +100,11 @@ void Canvas::OnDestroy() {
 
 void Canvas::OnEnable() {
   auto& r = R();
+  if (!r.prepareHookAdded) {
+    r.prepareHookAdded = true;
+    auto& draw = Loop::hooks().draw;
+    draw.insert(draw.begin(), PrepareCanvases);  // ahead of every draw of the frame
+  }
   serial_ = r.nextSerial++;
   r.enabled.push_back(this);
   if (layer_ < 0) layer_ = ScreenLayers::Add(sortingOrder_, [this](SDL_Renderer* rr) { Draw(rr); });
@@ -136,7 +155,18 @@ void Canvas::Draw(SDL_Renderer* r) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r, &w, &h);
   UiDrawContext ctx{r, static_cast<float>(h), scale_};
-  DrawNode(*rt, this, ctx, 1.0f);
+  ForEachShown(*rt, this, 1.0f, [&](Graphic& g, float alpha) { g.Draw(ctx, alpha); });
+}
+
+void Canvas::Prepare(SDL_Renderer* r) {
+  if (!r || !isRootCanvas() || !isActiveAndEnabled()) return;
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  LayoutRoot();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  UiDrawContext ctx{r, static_cast<float>(h), scale_};
+  ForEachShown(*rt, this, 1.0f, [&](Graphic& g, float) { g.Prepare(ctx); });
 }
 
 std::vector<Canvas*>& Canvas::RootCanvasesTopFirst() {

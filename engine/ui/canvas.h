@@ -48,6 +48,8 @@ class Canvas : public Component {
   void LayoutRoot();
   // Draws the canvas' subtree (the screen layer calls it; tests may call it directly).
   void Draw(SDL_Renderer* r);
+  // Lets the graphics of the subtree that show make what they draw from (see Graphic::Prepare).
+  void Prepare(SDL_Renderer* r);
 
   // Enabled root canvases, topmost first (highest sorting order; later ones first among equals).
   static std::vector<Canvas*>& RootCanvasesTopFirst();

@@ -36,6 +36,9 @@ class Graphic : public Component {
   Color DrawColor(float groupAlpha) const;
   // Draws into the renderer (its canvas calls this).
   virtual void Draw(const UiDrawContext& ctx, float groupAlpha) = 0;
+  // Makes what Draw draws from, ahead of the frame's drawing (its canvas calls this while images
+  // are still decoding, so a text renders its glyphs meanwhile); nothing by default.
+  virtual void Prepare(const UiDrawContext& ctx) { (void)ctx; }
 
   void Awake() override;
   void OnDestroy() override;

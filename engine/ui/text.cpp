@@ -58,6 +58,11 @@ Vector2 Text::preferredSize() {
   return {rendered_->width / lastScale_, rendered_->height / lastScale_};
 }
 
+void Text::Prepare(const UiDrawContext& ctx) {
+  lastScale_ = ctx.scaleFactor > 0 ? ctx.scaleFactor : 1;
+  Refresh(ctx.renderer, std::max(1, static_cast<int>(std::lround(fontSize * lastScale_))));
+}
+
 void Text::Draw(const UiDrawContext& ctx, float groupAlpha) {
   lastScale_ = ctx.scaleFactor > 0 ? ctx.scaleFactor : 1;
   int px = std::max(1, static_cast<int>(std::lround(fontSize * lastScale_)));

@@ -37,6 +37,7 @@ class Text : public Graphic {
   int renderCount() const { return renders_; }
 
   void Draw(const UiDrawContext& ctx, float groupAlpha) override;
+  void Prepare(const UiDrawContext& ctx) override;
   void OnDestroy() override;
 
  private:

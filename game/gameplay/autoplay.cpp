@@ -2,6 +2,7 @@
 
 #include <SDL_keycode.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -17,11 +18,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "game/common/log.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/planet.h"
 #include "game/gameplay/player.h"
 #include "game/persistence/save_manager.h"
 #include "game/screens/game_ui.h"
+#include "game/screens/main_menu.h"
 #include "game/transitionkit/transition_kit.h"
 #include "game/uianimator/ui_view.h"
 #include "sdk/admediation/house_ad_overlay.h"
@@ -43,6 +46,15 @@ constexpr float kScreenPauseMin = 0.4f, kScreenPauseMax = 1.6f;
 constexpr float kAdChance = 0.3f;                     // asks for the ad on the save-me offer
 constexpr float kGiftChance = 0.5f;                   // asks for the gift on game over
 constexpr float kAdCloseMin = 0.3f, kAdCloseMax = 1.2f; // looks at a closable ad before closing it
+// The soak player's habits (--autoplay-soak).
+constexpr int kSoakLandingsMin = 2, kSoakLandingsMax = 5;  // landings a life may have
+constexpr float kSoakIdleChance = 0.25f;                   // throws a life by idling, else by a blind shot
+constexpr float kSoakMenuChance = 0.2f;                    // takes MENU with nothing to buy
+constexpr float kSoakPayChance = 0.35f;                    // pays a continue with coins when it can
+constexpr float kSoakAdChance = 0.4f;                      // else asks for the ad
+
+// Every skin has been bought (seen in the shop): the soak player stops going there to buy.
+bool gShopSoldOut = false;
 
 uint32_t gState = 0x9E3779B9u;
 
@@ -90,6 +102,8 @@ void AdHandsStep() {
 
 }  // namespace
 
+bool Autoplay::Soak() { return CommandLine::Has("--autoplay-soak"); }
+
 void Autoplay::Seed(uint32_t seed) {
   gState = seed * 2654435761u + 0x9E3779B9u;
   if (gState == 0) gState = 1;
@@ -113,6 +127,8 @@ void Autoplay::Start() {
   controller_ = FindObjectOfType<GameController>();
   player_ = FindObjectOfType<Player>();
   ui_ = FindObjectOfType<GameUI>();
+  menu_ = FindObjectOfType<MainMenu>();
+  if (menu_ && Soak()) Log::Info("Soak player in the menu");
 }
 
 void Autoplay::OnDestroy() { Hands().active = false; }
@@ -139,15 +155,22 @@ void Autoplay::Fire() {
 void Autoplay::Update() {
   ReleaseHeld();
   float dt = Time::unscaledDeltaTime;
-  if (!controller_ || !player_) return;
   // Hands off while a fade covers the screen: nobody plays what they cannot see.
   if (vesk::games::transitionkit::TransitionKit::Get && vesk::games::transitionkit::TransitionKit::Get->IsWorking()) return;
+  if (menu_) {
+    MenuStep(dt);
+    return;
+  }
+  if (!controller_ || !player_) return;
   if (controller_->InGame) {
     lastPanel_ = -1;
+    giftTaken_ = false;
     PlayStep(Time::deltaTime);
   } else {
     planned_ = false;  // a continue puts the hero on a new planet: decide afresh there
     waitLeft_ = -1;
+    landingsLeft_ = -1;  // and a continue is a new life
+    throwing_ = false;
     ScreenStep(dt);
   }
 }
@@ -156,6 +179,26 @@ void Autoplay::PlayStep(float dt) {
   if (!player_->is_player_on_planet()) {
     planned_ = false;
     waitLeft_ = -1;
+    return;
+  }
+  if (Soak()) {
+    if (landingsLeft_ < 0) {
+      landingsBase_ = player_->arrive_planet_counter;
+      landingsLeft_ = kSoakLandingsMin + static_cast<int>(Next01() * (kSoakLandingsMax - kSoakLandingsMin + 1));
+    }
+    if (!throwing_ && player_->arrive_planet_counter - landingsBase_ >= landingsLeft_) {
+      throwing_ = true;
+      planned_ = false;
+    }
+  }
+  if (throwing_) {
+    // Throwing the life away: idle until the planet explodes, or fire while nothing is in the line.
+    if (!planned_) {
+      planned_ = true;
+      stubborn_ = Next01() < kSoakIdleChance;
+    }
+    bool lined = player_->guideOnTarget || ObstacleAhead();
+    if (!stubborn_ && !lined) Fire();
     return;
   }
   if (!planned_) {
@@ -199,15 +242,23 @@ bool Autoplay::PressButton(Button* target) {
     return false;
   }
   if (selected != &target->gameObject()) {
-    // Walk the selection there with the arrows, as on a remote.
+    // Walk the selection there with the arrows, as on a remote; when an arrow led nowhere, the
+    // other direction towards the target next.
     Vector3 from = selected ? selected->transform().position() : Vector3{};
     Vector3 to = target->transform().position();
     float dx = to.x - from.x, dy = to.y - from.y;
-    if (std::fabs(dx) > std::fabs(dy)) {
+    otherAxis_ = selected == walkedFrom_ && !otherAxis_;
+    bool horizontal = std::fabs(dx) > std::fabs(dy);
+    if (otherAxis_ && std::fabs(horizontal ? dy : dx) > 1e-3f) horizontal = !horizontal;
+    if (horizontal) {
       key = dx < 0 ? SDLK_LEFT : SDLK_RIGHT;
     } else {
       key = dy < 0 ? SDLK_DOWN : SDLK_UP;
     }
+    walkedFrom_ = selected;
+  } else {
+    walkedFrom_ = nullptr;
+    otherAxis_ = false;
   }
   Input::InjectKey(key, true);
   heldKey_ = key;
@@ -238,10 +289,17 @@ void Autoplay::ScreenStep(float dt) {
     if (panel == 1) {
       SaveData* save = SaveManager::Instance ? SaveManager::Instance->CurrentSave.get() : nullptr;
       bool canPay = save && save->coins > ui_->continue_cost;
+      // The soak player keeps the price of a skin for the shop while one is left to buy.
+      if (canPay && Soak() && !gShopSoldOut) canPay = save->coins - ui_->continue_cost >= MainMenu::kSkinPrice;
       float r = Next01();
-      panelChoice_ = (canPay && r < 0.75f) ? 1 : (r < kAdChance + 0.25f ? 2 : 0);
+      // The soak player pays with coins less often and asks for the ad more.
+      float pay = Soak() ? kSoakPayChance : 0.75f, ad = Soak() ? kSoakPayChance + kSoakAdChance : kAdChance + 0.25f;
+      panelChoice_ = (canPay && r < pay) ? 1 : (r < ad ? 2 : 0);
     }
-    if (panel == 3) {
+    if (panel == 3 && Soak()) {
+      // The gift whenever it is offered (once per game over), then the menu or a replay.
+      panelChoice_ = giftTaken_ ? (WantsMenu() ? 5 : 4) : 3;
+    } else if (panel == 3) {
       panelChoice_ = Next01() < kGiftChance ? 3 : 4;
     }
   }
@@ -259,13 +317,68 @@ void Autoplay::ScreenStep(float dt) {
       break;
     case 3:
       // The gift is offered only while a rewarded ad is ready (its panel hidden otherwise).
-      if (panelChoice_ == 3 && !(ui_->GameOverView_reward_btn && ui_->GameOverView_reward_btn->gameObject().activeInHierarchy()))
-        panelChoice_ = 4;
+      if (panelChoice_ == 3 && !(ui_->GameOverView_reward_btn && ui_->GameOverView_reward_btn->gameObject().activeInHierarchy())) {
+        giftTaken_ = true;
+        panelChoice_ = Soak() && WantsMenu() ? 5 : 4;
+      }
       if (panelChoice_ == 3) {
-        if (PressButton(ui_->GameOverView_reward_btn)) panelChoice_ = 4;
+        if (PressButton(ui_->GameOverView_reward_btn)) {
+          giftTaken_ = true;
+          panelChoice_ = 4;
+        }
+      } else if (panelChoice_ == 5) {
+        PressButton(ui_->GameOverView_MainMenu_btn);
       } else {
         PressButton(ui_->GameOverView_Replay_btn);
       }
+      break;
+    default:
+      break;
+  }
+}
+
+bool Autoplay::WantsMenu() const {
+  SaveData* save = SaveManager::Instance ? SaveManager::Instance->CurrentSave.get() : nullptr;
+  if (save && save->coins >= MainMenu::kSkinPrice && !gShopSoldOut) return true;
+  return Next01() < kSoakMenuChance;
+}
+
+void Autoplay::MenuStep(float dt) {
+  using vesk::games::uianimator::runtime::UIView;
+  using vesk::games::uianimator::runtime::VisibilityState;
+  if (!Soak()) return;
+  auto shown = [](UIView* v) {
+    return v && v->gameObject().activeInHierarchy() && v->VisibilityState == VisibilityState::Visible;
+  };
+  // 5 the main panel, 6 the shop, 7 the quit question.
+  int panel = shown(menu_->skins_view) ? 6 : shown(menu_->quit_game_view) ? 7 : shown(menu_->Main_menu_view) ? 5 : 0;
+  if (panel != lastPanel_) {
+    lastPanel_ = panel;
+    screenDelay_ = Range(kScreenPauseMin, kScreenPauseMax);
+  }
+  screenDelay_ -= dt;
+  if (screenDelay_ > 0) return;
+  screenDelay_ = 0.25f;
+  SaveManager* saves = SaveManager::Instance.get();
+  if (!saves || !saves->CurrentSave) return;
+  switch (panel) {
+    case 5:
+      PressButton(shopDone_ ? menu_->main_menu_start_button : menu_->main_menu_skin_button);
+      break;
+    case 6: {
+      // Browse to a locked skin and buy it while the coins allow, then to an owned one and wear it.
+      shopDone_ = true;
+      const auto& skins = menu_->skin_names;
+      bool anyLocked = std::any_of(skins.begin(), skins.end(),
+                                   [saves](const std::string& skin) { return !saves->IsSkinUnlocked(skin); });
+      gShopSoldOut = !anyLocked;
+      bool canBuy = anyLocked && saves->CurrentSave->coins >= MainMenu::kSkinPrice;
+      bool owned = saves->IsSkinUnlocked(menu_->shownSkin);
+      PressButton(owned == canBuy ? menu_->skin_view_next_butn : menu_->skin_view_select_btn);
+      break;
+    }
+    case 7:
+      PressButton(menu_->quit_menu_close_view_btn);
       break;
     default:
       break;

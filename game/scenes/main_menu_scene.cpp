@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/command_line.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "game/gameplay/autoplay.h"
 #include "game/scenes/screen_kit.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/splash.h"
@@ -172,6 +174,8 @@ void BuildMainMenu() {
   // Started directly (--scene menu) rather than after the splash: the first scene loads before
   // the first frame.
   if (Time::frameCount == 0) Splash::StartServicesWithoutSplash();
+  // The soak player goes shopping here; the plain automatic player plays the game scene only.
+  if (CommandLine::Has("--autoplay-soak")) GameObject::Create("Autoplay")->AddComponent<Autoplay>();
   auto* menuGo = GameObject::Create("MainMenu");
   auto* menu = menuGo->AddComponent<MainMenu>();
   BuildWorld(*menu);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -28,6 +29,10 @@ constexpr float kLogoShowScaleSeconds = 0.35f;
 constexpr float kLogoStartScale = 0.8f;
 
 const Color kTitleColor = Color::FromBytes(255, 214, 90);
+
+// The largest images the splash draws in its first frame (its sky through CreateScreenCanvas, the
+// privacy panel and the logo): together about ten milliseconds of decoding.
+constexpr const char* kPrefetchedImages[] = {"sprites/background.png", "ui/logo.png", "ui/panel_tall.png"};
 const Color kBodyColor = Color{1, 1, 1, 0.92f};
 const Color kLinkFill = Color::FromBytes(44, 56, 128);
 const Color kLinkText = Color::FromBytes(170, 200, 255);
@@ -93,6 +98,10 @@ void BuildSplashScene() {
   Ui::CreateImage("Cat", *logoRect, {.position = {0, -300}, .size = {360, 360}},
                   {.sprite = "sprites/cat_ginger.png", .raycastTarget = false});
   splash->Logo_View = logo;
+}
+
+void PrefetchSplashImages() {
+  for (const char* path : kPrefetchedImages) Texture::Load(path);  // cached: the builder gets these
 }
 
 }  // namespace game

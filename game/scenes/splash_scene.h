@@ -7,5 +7,8 @@
 namespace game {
 
 void BuildSplashScene();
+// Starts decoding the splash's largest images on their threads (main calls it at process start
+// when the splash comes first): they are ready by the first frame instead of holding it up.
+void PrefetchSplashImages();
 
 }  // namespace game

@@ -194,6 +194,7 @@ void GameUI::ShowGameOverWithHighscore() {
   int score = controller ? controller->GetScore() : 0;
   SaveManager* saves = SaveManager::Instance.get();
   int best = (saves && saves->CurrentSave) ? saves->CurrentSave->highScore : 0;
+  Log::Info([score] { return "Game over at score " + std::to_string(score); });
   if (saves && saves->CurrentSave) {
     if (score > best) saves->CheckAndUpdateBestScore(score);
     saves->SaveData_device();

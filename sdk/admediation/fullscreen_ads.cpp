@@ -59,7 +59,7 @@ void Load(Ad& ad) {
   }
   const SimulationDef& sim = Mediation::simulation();
   st.loading = true;
-  const bool fail = sim.failLoads;
+  const bool fail = Mediation::DrawLoadFailure();
   const int code = sim.loadFailCode;
   Log("loading " + std::string(Format<Ad>()) + " " + st.adUnitId);
   Later(ad, sim.loadSeconds, [fail, code](Ad& a) {

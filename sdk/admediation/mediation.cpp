@@ -1,6 +1,7 @@
 #include "sdk/admediation/mediation.h"
 
 #include <cctype>
+#include <cmath>
 #include <map>
 
 #include "engine/core/command_line.h"
@@ -18,6 +19,7 @@ constexpr size_t kAppKeyLength = 9;  // lower-case hexadecimal
 struct State {
   bool installed = false;
   SimulationDef sim;
+  uint32_t failState = 0;  // draws of loadFailRate; 0: not seeded yet
   InitState init = InitState::NotStarted;
   int initAttempt = 0;  // a reset drops the answer of an earlier attempt
   std::optional<bool> consent;
@@ -48,6 +50,16 @@ void Mediation::Install() {
     s.sim.failLoads = true;
     Log("--ads-fail: every ad load fails.");
   }
+  if (engine::CommandLine::Has("--ads-fail-rate")) {
+    const double p = engine::CommandLine::Number("--ads-fail-rate", 0);
+    const auto seed = static_cast<uint32_t>(engine::CommandLine::Integer("--seed", 1));
+    if (p != s.sim.loadFailRate || seed != s.sim.failSeed) {
+      s.sim.loadFailRate = p;
+      s.sim.failSeed = seed;
+      s.failState = 0;
+      Log("--ads-fail-rate: " + std::to_string(static_cast<int>(std::lround(p * 100))) + " % of ad loads fail.");
+    }
+  }
   if (engine::CommandLine::Has("--ads-init-fail") && !s.sim.failInit) {
     s.sim.failInit = true;
     Log("--ads-init-fail: the SDK's initialisation fails.");
@@ -61,7 +73,26 @@ void Mediation::Install() {
   });
 }
 
-void Mediation::Configure(const SimulationDef& def) { S().sim = def; }
+void Mediation::Configure(const SimulationDef& def) {
+  S().sim = def;
+  S().failState = 0;
+}
+
+bool Mediation::DrawLoadFailure() {
+  auto& s = S();
+  if (s.sim.failLoads) return true;
+  if (s.sim.loadFailRate <= 0) return false;
+  if (s.failState == 0) {
+    // Its own sequence, so the game's random draws stay as they were without the flag.
+    s.failState = s.sim.failSeed * 2246822519u + 0x85EBCA6Bu;
+    if (s.failState == 0) s.failState = 1;
+  }
+  // xorshift32
+  s.failState ^= s.failState << 13;
+  s.failState ^= s.failState >> 17;
+  s.failState ^= s.failState << 5;
+  return static_cast<double>(s.failState >> 8) / 16777216.0 < s.sim.loadFailRate;
+}
 
 const SimulationDef& Mediation::simulation() { return S().sim; }
 

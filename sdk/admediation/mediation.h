@@ -1,12 +1,14 @@
 // The ad-mediation SDK on the desktop: privacy settings, the agent (network-state tracking, the
 // advertiser id), initialisation with an app key and its success or failure event. Every event
 // arrives on the main thread on a later frame (EventQueue). Ads are house ads drawn in the window
-// (HouseAdOverlay); loads take a simulated time and can be told to fail (--ads-fail, Configure),
-// and so can the initialisation (--ads-init-fail).
+// (HouseAdOverlay); loads take a simulated time and can be told to fail, always (--ads-fail) or
+// a share of them drawn from the seed (--ads-fail-rate P), and so can the initialisation
+// (--ads-init-fail).
 //   Mediation::SetConsent(true);  Mediation::SetMetaData("is_child_directed", "false");
 //   Mediation::Initialize("85460dcd5", Mediation::GetAdvertiserId());
 //   Mediation::OnInitSuccess.AddListener([] { interstitial = InterstitialAd::Create(unitId, {}); });
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,6 +23,8 @@ struct SimulationDef {
   double loadSeconds = 1.0;      // real seconds a load takes
   bool failInit = false;         // initialisation fails (code 508; --ads-init-fail)
   bool failLoads = false;        // every load fails with loadFailCode (--ads-fail)
+  double loadFailRate = 0;       // else this share of loads fails, 0 to 1 (--ads-fail-rate)
+  uint32_t failSeed = 1;         // seed of the draws of loadFailRate (--seed)
   int loadFailCode = AdErrorCodes::kNoFill;
   double rewardedSeconds = 5.0;  // countdown of a rewarded ad before the reward is earned
   Reward reward{};               // what a rewarded ad grants
@@ -31,11 +35,14 @@ enum class InitState { NotStarted, Pending, Succeeded, Failed };
 class Mediation {
  public:
   // Installs the frame hook (overlay input, then due events) and the overlay layer, once (from
-  // main); every call reads --ads-fail and --ads-init-fail again.
+  // main); every call reads --ads-fail, --ads-fail-rate and --ads-init-fail again.
   static void Install();
   // Replaces the simulation settings (tests).
   static void Configure(const SimulationDef& def);
   static const SimulationDef& simulation();
+  // Whether the next load fails: always with failLoads, else a draw against loadFailRate from
+  // the seeded sequence (the same seed fails the same loads).
+  static bool DrawLoadFailure();
 
   // Privacy: the user's consent to personalised ads.
   static void SetConsent(bool consent);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
+#include "engine/core/resources.h"
 #include "support/test_support.h"
 
 using namespace engine;
@@ -74,6 +77,39 @@ TEST_F(AudioTest, ASourcesPitchAndVolumeReachTheNullDeviceAndPlayRestarts) {
   AudioSource* empty = Source(nullptr);
   empty->Play();
   EXPECT_FALSE(empty->isPlaying());
+}
+
+TEST_F(AudioTest, MusicIsStreamedAndKeepsPlayingAcrossFramesUntilStopped) {
+  ASSERT_TRUE(Audio::Open(nullptr));
+  auto music = AudioClip::Load("audio/music_menu.ogg");
+  ASSERT_NE(music, nullptr);
+  ASSERT_TRUE(music->streamed()) << "a 25.6 s track is not decoded whole at load";
+  EXPECT_EQ(music->samples(), 564480) << "the length comes from the headers";
+  EXPECT_FALSE(AudioClip::Load("audio/point.ogg")->streamed()) << "short sounds are decoded whole";
+  AudioSource* src = Source(music);
+  src->set_loop(true);
+  src->set_volume(0.25f);
+  src->Play();
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_NEAR(src->outputVolume(), 0.25f, 1e-6f);
+  // The device plays in real time, one second of buffers ahead: frames over 1.5 s must refill it.
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Loop::Frame(kStep);
+  }
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_GT(src->time(), 1.2f) << "the stream ran dry after its first buffers";
+  EXPECT_LT(src->time(), music->length());
+  src->Stop();
+  EXPECT_FALSE(src->isPlaying());
+  // Played again it starts over; another clip drops the stream.
+  src->Play();
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_LT(src->time(), 0.5f);
+  src->set_clip(HalfSecondClip());
+  EXPECT_FALSE(src->isPlaying());
+  src->Play();
+  EXPECT_TRUE(src->isPlaying());
 }
 
 TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentlyAndSourcesKeepTheirState) {

@@ -1,5 +1,8 @@
 #include "sdk/admediation/fullscreen_ads.h"
 
+#include <algorithm>
+#include <string>
+
 #include "ads_fixture.h"
 #include "engine/core/command_line.h"
 #include "engine/core/window.h"
@@ -71,6 +74,37 @@ TEST_F(FullscreenAdsTest, LoadFailuresArriveLaterWithTheirCodes) {
     EXPECT_EQ(log, Log{"load-failed " + std::to_string(c.code)});
     EXPECT_FALSE(ad->IsAdReady());
   }
+}
+
+TEST_F(FullscreenAdsTest, AFailRateFailsThatShareOfLoadsAndTheSameSeedFailsTheSameOnes) {
+  // Which of 200 loads fail under --ads-fail-rate with a seed, as a string of 0 and 1.
+  auto pattern = [](const char* rate, const char* seed) {
+    Mediation::ResetForTests();
+    Mediation::Configure(Sim());
+    InitSdk();
+    engine::CommandLine::Set("--ads-fail-rate", rate);
+    engine::CommandLine::Set("--seed", seed);
+    Mediation::Install();
+    engine::CommandLine::Clear();
+    auto ad = RewardedAd::Create("r7k2m9q4x1c8v3b5");
+    std::string failed;
+    ad->OnAdLoadFailed.AddListener([&](const AdError&) { failed += '1'; });
+    ad->OnAdLoaded.AddListener([&](const AdInfo&) { failed += '0'; });
+    for (int i = 0; i < 200; ++i) {
+      ad->LoadAd();
+      Frames(40);
+    }
+    return failed;
+  };
+  const std::string a = pattern("0.3", "7");
+  ASSERT_EQ(a.size(), 200u);
+  const auto fails = std::count(a.begin(), a.end(), '1');
+  EXPECT_GT(fails, 40) << a;
+  EXPECT_LT(fails, 80) << a;
+  EXPECT_EQ(pattern("0.3", "7"), a);
+  EXPECT_NE(pattern("0.3", "8"), a);
+  EXPECT_EQ(pattern("0", "7"), std::string(200, '0'));
+  EXPECT_EQ(pattern("1", "7"), std::string(200, '1'));
 }
 
 TEST_F(FullscreenAdsTest, AShowThatCannotHappenGivesTheDisplayFailedEvent) {
