@@ -42,7 +42,9 @@ struct Picture {
 // copy flags change: colour modulation on or off, alpha modulation on or off, the blend mode.
 // A texture drawn under two sets of flags in a frame would be set up twice a frame; instead each
 // further set of flags draws from a twin: the same pixels in a texture of its own.
-constexpr int kFlagSets = 4 * 5;  // modulation (none, colour, alpha, both) x blend mode (5)
+// Drawing into another target than the output moves the set-up too, so the target counts as one
+// more flag.
+constexpr int kFlagSets = 4 * 5 * 2;  // modulation (none, colour, alpha, both) x blend mode (5) x target
 
 struct Twins {
   int home = -1;  // the flags the texture itself is drawn with
@@ -166,8 +168,9 @@ SDL_Texture* ForFlags(SDL_Renderer* r, SDL_Texture* tex) {
   if (r != Window::renderer()) return tex;
   UseRenderer(r);
   const TextureState state = StateOf(tex);
-  const int set = FlagSet(state);
+  int set = FlagSet(state);
   if (set < 0) return tex;
+  if (SDL_GetRenderTarget(r)) set += kFlagSets / 2;
   auto& s = S();
   Twins& t = s.twins[tex];
   if (t.home < 0) t.home = set;
