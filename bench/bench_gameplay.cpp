@@ -1,10 +1,16 @@
-// The game scene played by the automatic player (--scene game --autoplay), booted as the binary
-// boots it, headless at 540 x 960 on the software renderer.
-//   BM_GameplayFrame: a whole engine frame in steady play (the run being played: circling,
-//     shots, flights, landings, coins, chunk streaming), beside a bare SDL loop that clears and
-//     copies the same quads (every world sprite in view and one quad per live particle) and
-//     presents; the two alternate frame by frame. Reports the median ms of both, their ratio
-//     (goal <= 1.3) and heap allocations per steady-play frame (goal 0).
+// The game's scenes booted as the binary boots them, headless at 540 x 960 on the software
+// renderer. The frame benchmarks set a whole engine frame beside a bare SDL loop that draws the
+// same calls the engine sent for that frame (captured from the draw list right after it) the way
+// a program without an engine would: a clear, every quad a plain copy (SDL_RenderCopyExF when
+// turned or flipped), every mesh SDL_RenderGeometry, every fill a fill, then the present. They
+// report the median ms of both, their ratio (goal <= 1.2), and heap allocations per steady frame
+// counted in the whole process, SDL and the C library included (goal 0), with the bytes.
+//   BM_GameplayFrame: steady play of the game scene under the automatic player (--scene game
+//     --autoplay): circling, shots, flights, landings, coins, chunk streaming.
+//   BM_MenuFrame: the main menu (--scene menu): the mascot's idle animation, the focus
+//     reticle, the panel's labels and buttons over the world.
+//   BM_MenuCanvasDraw, BM_MenuCanvasAsOneCopy: the menu's canvas drawn as it is (its labels,
+//     icons and buttons), against the one blended full-output copy a cached canvas would cost.
 //   BM_SimulationFrames: frames per second of autoplay with drawing off (--no-draw), every frame
 //     counted (play, screens, ads, replays). Goal >= 20,000.
 //   build/test/bench/bench_gameplay
@@ -27,9 +33,8 @@
 #include "engine/core/window.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/preference_store.h"
-#include "engine/render/camera.h"
-#include "engine/render/particle_system.h"
-#include "engine/render/sprite_renderer.h"
+#include "engine/render/draw_list.h"
+#include "engine/ui/canvas.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/player.h"
 #include "game/scenes/scenes.h"
@@ -44,7 +49,7 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kWarmUpFrames = 600;
 
 // Boots the process once, as main does for `--headless --scene game --autoplay --seed 3`.
-bool Boot() {
+bool Boot(int firstScene) {
   static bool booted = false;
   if (booted) return true;
   booted = true;
@@ -65,7 +70,7 @@ bool Boot() {
   game::InstallPlatform();
   game::RegisterScenes();
   game::RegisterStartupHooks();
-  Loop::Boot(game::SceneIndex("game"));
+  Loop::Boot(firstScene);
   return true;
 }
 
@@ -74,47 +79,86 @@ bool SteadyPlay() {
   return gc && gc->InGame && gc->rest_frames == 0 && gc->play_time > 1.0f && !Application::isPaused;
 }
 
-// The bare loop's frame: clear, the engine's quads as plain tinted copies, present.
-struct BareFrame {
-  struct Quad {
-    SDL_Texture* texture;
-    SDL_FRect dst;
-  };
-  std::vector<Quad> quads;
-  std::vector<std::shared_ptr<Texture>> keep;  // the textures live while the quads do
+// Makes `scene` the active one (the process boots once; a later benchmark loads its scene).
+bool EnterScene(int scene) {
+  if (!Boot(scene)) return false;
+  if (SceneManager::GetActiveScene().buildIndex == scene) return true;
+  SceneManager::LoadScene(scene);
+  for (int i = 0; i < 10 && SceneManager::GetActiveScene().buildIndex != scene; ++i) Loop::Frame(kFrame);
+  return SceneManager::GetActiveScene().buildIndex == scene;
+}
 
-  void Capture() {
-    quads.clear();
-    Camera* cam = Camera::main();
-    if (!cam) return;
-    auto toScreen = [&](Vector3 w) {
-      Vector3 s = cam->WorldToScreenPoint(w);
-      return Vector2{s.x, Window::height() - s.y};
-    };
-    for (SpriteRenderer* sr : FindObjectsOfType<SpriteRenderer>()) {
-      if (!sr->enabled() || !sr->sprite || !sr->sprite->texture) continue;
-      Bounds b = sr->bounds();
-      Vector2 lo = toScreen(b.min()), hi = toScreen(b.max());
-      SDL_FRect dst{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)};
-      if (dst.x > Window::width() || dst.y > Window::height() || dst.x + dst.w < 0 || dst.y + dst.h < 0) continue;
-      keep.push_back(sr->sprite->texture);
-      quads.push_back({sr->sprite->texture->sdl(), dst});
+// The bare loop's frame: the calls the engine sent for its last frame, replayed with plain SDL
+// as a program without an engine would draw them: a clear, each quad a copy (a turned or
+// flipped one with SDL_RenderCopyExF), each mesh SDL_RenderGeometry, each fill a fill; then the
+// present. Captured right after the engine's frame, so both draw the same picture.
+struct BareFrame {
+  std::vector<DrawList::Call> calls;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  std::vector<std::pair<int, int>> meshAt;  // per call: first vertex and first index
+  SDL_Color background{0, 0, 0, 255};
+
+  BareFrame() {
+    calls.reserve(4096);
+    vertices.reserve(1 << 16);
+    indices.reserve(1 << 16);
+    meshAt.reserve(4096);
+  }
+  // False when the engine drew nothing this frame or a texture it drew was freed since.
+  bool Capture() {
+    calls.clear();
+    vertices.clear();
+    indices.clear();
+    meshAt.clear();
+    int n = DrawList::lastFrameCallCount();
+    for (int i = 0; i < n; ++i) {
+      DrawList::Call c = DrawList::lastFrameCall(i);
+      meshAt.push_back({static_cast<int>(vertices.size()), static_cast<int>(indices.size())});
+      if (c.kind == DrawList::CallKind::Geometry) {
+        vertices.insert(vertices.end(), c.vertices, c.vertices + c.vertexCount);
+        if (c.indices) indices.insert(indices.end(), c.indices, c.indices + c.indexCount);
+      }
+      if (c.kind == DrawList::CallKind::Clear) background = c.colour;
+      else calls.push_back(c);
+      if (c.kind == DrawList::CallKind::Clear) meshAt.pop_back();
     }
-    for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
-      if (!ps->texture) continue;
-      keep.push_back(ps->texture);
-      Vector2 c = toScreen(ps->transform().position());
-      for (int i = 0; i < ps->particleCount(); ++i) quads.push_back({ps->texture->sdl(), {c.x + (i % 7) * 9.0f, c.y + (i % 5) * 9.0f, 8, 8}});
-    }
+    return n > 0;
+  }
+  int quads() const {
+    int q = 0;
+    for (const DrawList::Call& c : calls) q += c.kind == DrawList::CallKind::Geometry ? (c.indexCount ? c.indexCount : c.vertexCount) / 6 : 1;
+    return q;
   }
   void Draw() const {
     SDL_Renderer* r = Window::renderer();
-    SDL_SetRenderDrawColor(r, 10, 12, 34, 255);
+    SDL_SetRenderDrawColor(r, background.r, background.g, background.b, 255);
     SDL_RenderClear(r);
-    for (const Quad& q : quads) {
-      SDL_SetTextureColorMod(q.texture, 250, 250, 250);
-      SDL_SetTextureAlphaMod(q.texture, 250);
-      SDL_RenderCopyF(r, q.texture, nullptr, &q.dst);
+    for (size_t i = 0; i < calls.size(); ++i) {
+      const DrawList::Call& c = calls[i];
+      if (c.tex) {
+        SDL_SetTextureColorMod(c.tex, c.colour.r, c.colour.g, c.colour.b);
+        SDL_SetTextureAlphaMod(c.tex, c.colour.a);
+        SDL_SetTextureBlendMode(c.tex, c.blend);
+      } else {
+        SDL_SetRenderDrawColor(r, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+        SDL_SetRenderDrawBlendMode(r, c.blend);
+      }
+      const SDL_Rect* src = c.hasSrc ? &c.src : nullptr;
+      const SDL_FRect* dst = c.hasDst ? &c.dst : nullptr;
+      switch (c.kind) {
+        case DrawList::CallKind::Clear: break;
+        case DrawList::CallKind::Fill: SDL_RenderFillRect(r, src); break;
+        case DrawList::CallKind::FillF: SDL_RenderFillRectF(r, dst); break;
+        case DrawList::CallKind::Copy: SDL_RenderCopyF(r, c.tex, src, dst); break;
+        case DrawList::CallKind::CopyEx:
+          SDL_RenderCopyExF(r, c.tex, src, dst, c.angle, c.hasCenter ? &c.center : nullptr, c.flip);
+          break;
+        case DrawList::CallKind::Geometry:
+          SDL_RenderGeometry(r, c.tex, vertices.data() + meshAt[i].first, c.vertexCount,
+                             c.indexCount ? indices.data() + meshAt[i].second : nullptr, c.indexCount);
+          break;
+      }
     }
     SDL_RenderPresent(r);
   }
@@ -126,52 +170,149 @@ double Median(std::vector<double>& v) {
   return v[v.size() / 2];
 }
 
-void BM_GameplayFrame(benchmark::State& state) {
-  if (!Boot()) {
+// Engine frames of a scene beside the bare loop drawing the same calls. The first third of the
+// iterations runs the engine alone and counts its heap allocations (the bare loop's own SDL
+// calls set SDL's blits up anew for the textures they share, which the engine's next frame
+// would pay for); the rest alternate engine and bare frames, so both see the same machine load,
+// and give the medians. `steady` says which frames count.
+template <typename Steady>
+void EngineVsBare(benchmark::State& state, int scene, int warmUpFrames, Steady steady) {
+  if (!EnterScene(scene)) {
     state.SkipWithError("no window");
     return;
   }
   Loop::Configure({.headless = true, .draw = true});
-  for (int i = 0; i < kWarmUpFrames; ++i) Loop::Frame(kFrame);
+  for (int i = 0; i < warmUpFrames; ++i) Loop::Frame(kFrame);
   BareFrame bare;
   std::vector<double> engineMs, bareMs;
   engineMs.reserve(1 << 16);
   bareMs.reserve(1 << 16);
-  uint64_t steadyAllocs = 0;
-  int64_t steadyFrames = 0, quads = 0, captures = 0;
+  const int64_t countingIterations = state.max_iterations / 3;
+  uint64_t steadyAllocs = 0, steadyBytes = 0;
+  int64_t iteration = 0, countedFrames = 0, steadyFrames = 0, quads = 0, drawnFrames = 0;
+  int64_t allocatingFrames = 0, clears0 = DrawList::clearsSkipped();
+  long long drawn0 = DrawList::drawnFrames();
   for (auto _ : state) {
-    bool steady = SteadyPlay();
-    uint64_t a0 = AllocCount();
+    const bool counting = iteration++ < countingIterations;
+    bool wasSteady = steady();
+    uint64_t a0 = AllocCount(), b0 = AllocBytes();
     auto t0 = Clock::now();
     Loop::Frame(kFrame);
     auto t1 = Clock::now();
-    uint64_t a1 = AllocCount();
-    if (!steady || !SteadyPlay()) continue;  // a run ending or starting: not steady play
-    steadyAllocs += a1 - a0;
+    uint64_t a1 = AllocCount(), b1 = AllocBytes();
+    if (!wasSteady || !steady()) continue;  // a run ending or starting: not steady
     ++steadyFrames;
-    engineMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    if (steadyFrames % 30 == 1) {
-      bare.keep.clear();
-      bare.Capture();
-      quads += static_cast<int64_t>(bare.quads.size());
-      ++captures;
+    if (counting) {
+      steadyAllocs += a1 - a0;
+      steadyBytes += b1 - b0;
+      allocatingFrames += a1 != a0;
+      ++countedFrames;
+      continue;
     }
-    auto b0 = Clock::now();
+    engineMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (!bare.Capture()) continue;
+    quads += bare.quads();
+    ++drawnFrames;
+    auto c0 = Clock::now();
     bare.Draw();
-    bareMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - b0).count());
+    bareMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - c0).count());
   }
   double e = Median(engineMs), b = Median(bareMs);
   state.counters["engine_ms"] = e;
   state.counters["bare_ms"] = b;
   state.counters["ratio"] = b > 0 ? e / b : 0;
-  state.counters["allocs/frame"] = steadyFrames ? static_cast<double>(steadyAllocs) / steadyFrames : -1;
+  state.counters["allocs/frame"] = countedFrames ? static_cast<double>(steadyAllocs) / countedFrames : -1;
+  state.counters["bytes/frame"] = countedFrames ? static_cast<double>(steadyBytes) / countedFrames : -1;
+  state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+  state.counters["counted_frames"] = static_cast<double>(countedFrames);
   state.counters["steady_frames"] = static_cast<double>(steadyFrames);
-  state.counters["quads"] = captures ? static_cast<double>(quads) / captures : 0;
+  state.counters["engine_drawn"] = static_cast<double>(DrawList::drawnFrames() - drawn0);
+  state.counters["clears_skipped"] = static_cast<double>(DrawList::clearsSkipped() - clears0);
+  state.counters["quads"] = drawnFrames ? static_cast<double>(quads) / drawnFrames : 0;
+}
+
+void BM_GameplayFrame(benchmark::State& state) {
+  EngineVsBare(state, game::SceneIndex("game"), kWarmUpFrames, SteadyPlay);
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMillisecond)->Iterations(3000);
 
+// The main menu, as the binary shows it with --scene menu: the mascot's idle animation, the
+// focus reticle, the panel's labels and buttons over the world.
+void BM_MenuFrame(benchmark::State& state) {
+  constexpr int kMenu = game::SceneIndex("menu");
+  EngineVsBare(state, kMenu, kWarmUpFrames,
+               [] { return SceneManager::GetActiveScene().buildIndex == kMenu && !Application::isPaused; });
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->Iterations(1500);
+
+// What keeping the menu's canvas in a target texture would trade: its draw calls (rasterised)
+// against one blended copy of an output-sized picture. The copy is cheaper, but it is not the
+// same picture: drawn into a transparent target, SDL's blending stores each colour multiplied by
+// its alpha, and the copy blends it again (BM_MenuCanvasAsOneCopy counts the pixels that come
+// out different over a plain backdrop). So the engine draws canvases as they are.
+Canvas* MenuCanvas() {
+  if (!EnterScene(game::SceneIndex("menu"))) return nullptr;
+  for (int i = 0; i < 60; ++i) Loop::Frame(kFrame);
+  Canvas* biggest = nullptr;
+  for (Canvas* c : FindObjectsOfType<Canvas>())
+    if (c->isRootCanvas() && c->isActiveAndEnabled() && (!biggest || c->sortingOrder() < biggest->sortingOrder()))
+      biggest = c;
+  return biggest;
+}
+
+void BM_MenuCanvasDraw(benchmark::State& state) {
+  Canvas* canvas = MenuCanvas();
+  if (!canvas) {
+    state.SkipWithError("no menu canvas");
+    return;
+  }
+  SDL_Renderer* r = Window::renderer();
+  for (auto _ : state) {
+    canvas->Draw(r);  // outside the draw stage the calls go straight to SDL
+    SDL_RenderFlush(r);
+  }
+}
+BENCHMARK(BM_MenuCanvasDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_MenuCanvasAsOneCopy(benchmark::State& state) {
+  Canvas* canvas = MenuCanvas();
+  SDL_Renderer* r = Window::renderer();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  SDL_Texture* cached = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!canvas || !cached) {
+    state.SkipWithError("no menu canvas or target");
+    return;
+  }
+  SDL_SetRenderTarget(r, cached);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderClear(r);
+  canvas->Draw(r);
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_SetTextureBlendMode(cached, SDL_BLENDMODE_BLEND);
+  auto over = [&](auto draw) {
+    SDL_SetRenderDrawColor(r, 60, 70, 120, 255);
+    SDL_RenderClear(r);
+    draw();
+    std::vector<Uint32> px(static_cast<size_t>(w) * h);
+    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+    return px;
+  };
+  std::vector<Uint32> direct = over([&] { canvas->Draw(r); });
+  std::vector<Uint32> composed = over([&] { SDL_RenderCopy(r, cached, nullptr, nullptr); });
+  int differing = 0;
+  for (size_t i = 0; i < direct.size(); ++i) differing += direct[i] != composed[i];
+  state.counters["differing_px"] = differing;
+  for (auto _ : state) {
+    SDL_RenderCopy(r, cached, nullptr, nullptr);
+    SDL_RenderFlush(r);
+  }
+  SDL_DestroyTexture(cached);
+}
+BENCHMARK(BM_MenuCanvasAsOneCopy)->Unit(benchmark::kMicrosecond);
+
 void BM_SimulationFrames(benchmark::State& state) {
-  if (!Boot()) {
+  if (!EnterScene(game::SceneIndex("game"))) {
     state.SkipWithError("no window");
     return;
   }

@@ -1,7 +1,7 @@
 // A menu frame: one canvas with 40 UI elements (30 images, 10 text labels, 14 of the images
 // buttons) under a scaled canvas, and 20 endless tweens (fades, scales, moves, rotations, colour,
 // fill, one looping sequence) with the event system running. Measured in microseconds per frame
-// and heap allocations per frame (operator new is counted here). Goal: 0 allocations per frame
+// and heap allocations per frame (every allocation in the process). Goal: 0 allocations per frame
 // once the text textures are cached.
 //   BM_MenuFrame: the whole loop frame (update, tweens, clear, draw, present) on the software renderer.
 //   BM_UiDraw: drawing the canvas only (queued and rasterised, no clear or present).
@@ -10,10 +10,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
+#include "alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/loop.h"
 #include "engine/core/window.h"
@@ -30,26 +29,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_tweens.h"
-
-// ---- allocation counter: every operator new in the process ----
-namespace {
-std::atomic<long long> gAllocs{0};
-}
-
-void* operator new(std::size_t n) {
-  gAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -137,21 +116,21 @@ void Report(benchmark::State& state, long long allocs, const Menu& m) {
 
 void BM_MenuFrame(benchmark::State& state) {
   Menu& m = BuildMenu();
-  long long before = gAllocs.load();
+  long long before = static_cast<long long>(AllocCount());
   for (auto _ : state) Loop::Frame(kFrame);
-  Report(state, gAllocs.load() - before, m);
+  Report(state, static_cast<long long>(AllocCount()) - before, m);
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_UiDraw(benchmark::State& state) {
   Menu& m = BuildMenu();
   SDL_Renderer* r = Window::renderer();
-  long long before = gAllocs.load();
+  long long before = static_cast<long long>(AllocCount());
   for (auto _ : state) {
     m.canvas->Draw(r);
     SDL_RenderFlush(r);  // rasterise now: the software renderer queues until a flush
   }
-  Report(state, gAllocs.load() - before, m);
+  Report(state, static_cast<long long>(AllocCount()) - before, m);
 }
 BENCHMARK(BM_UiDraw)->Unit(benchmark::kMicrosecond);
 
@@ -162,21 +141,21 @@ void BM_UiDrawCpu(benchmark::State& state) {
   SDL_Renderer* r = Window::renderer();
   SDL_Rect onePixel{0, 0, 1, 1};
   SDL_RenderSetClipRect(r, &onePixel);
-  long long before = gAllocs.load();
+  long long before = static_cast<long long>(AllocCount());
   for (auto _ : state) {
     m.canvas->Draw(r);
     SDL_RenderFlush(r);
   }
-  Report(state, gAllocs.load() - before, m);
+  Report(state, static_cast<long long>(AllocCount()) - before, m);
   SDL_RenderSetClipRect(r, nullptr);
 }
 BENCHMARK(BM_UiDrawCpu)->Unit(benchmark::kMicrosecond);
 
 void BM_TweenUpdate(benchmark::State& state) {
   Menu& m = BuildMenu();
-  long long before = gAllocs.load();
+  long long before = static_cast<long long>(AllocCount());
   for (auto _ : state) Tweens::Update();
-  Report(state, gAllocs.load() - before, m);
+  Report(state, static_cast<long long>(AllocCount()) - before, m);
 }
 BENCHMARK(BM_TweenUpdate)->Unit(benchmark::kMicrosecond);
 

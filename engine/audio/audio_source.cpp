@@ -39,7 +39,10 @@ struct SourceStream {
 };
 
 void Update() {
-  auto streaming = Device().streaming;
+  // A copy (a refill may stop a source, which leaves the list), into a list kept between frames:
+  // a steady frame allocates nothing here.
+  static std::vector<AudioSource*> streaming;
+  streaming.assign(Device().streaming.begin(), Device().streaming.end());
   for (AudioSource* s : streaming) s->RefillStream();
 }
 

@@ -9,6 +9,8 @@
 
 #include "engine/core/loop.h"
 #include "engine/core/window.h"
+#include "engine/render/software_draw.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 namespace {
@@ -98,6 +100,7 @@ struct State {
   std::vector<Presampled> presampled;  // the last used, up to kPresampledKept
   long long uses = 0;
   long long drawn = 0, skipped = 0, partial = 0;
+  long long clearsSkipped = 0;  // clears left out under an opaque full-output copy
 };
 
 State& S() {
@@ -141,6 +144,37 @@ struct TextureState {
   SDL_BlendMode blend;
 };
 
+// True when `c` paints every pixel of the output with values that do not depend on what is
+// under it: a plain copy of an opaque texture at full alpha, unblended or blended, over the whole
+// output, with no clip. A clear right before it changes nothing anyone sees.
+bool CoversOutputOpaquely(SDL_Renderer* r, const Command& c) {
+  const bool plain = c.kind == Kind::Copy ||
+                     (c.kind == Kind::CopyEx && c.flip == 0 && static_cast<int>(c.angle / 360) == c.angle / 360);
+  if (!plain || !c.tex || c.colour[3] != 255 || (c.blend != SDL_BLENDMODE_BLEND && c.blend != SDL_BLENDMODE_NONE))
+    return false;
+  Uint32 format = 0;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(c.tex, &format, nullptr, &tw, &th) != 0) return false;
+  if (SDL_ISPIXELFORMAT_ALPHA(format) && !Texture::IsOpaque(c.tex)) return false;
+  if (SDL_RenderIsClipEnabled(r)) return false;
+  int ow = 0, oh = 0;
+  SDL_Rect vp{0, 0, 0, 0};
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  SDL_RenderGetViewport(r, &vp);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(r, &sx, &sy);
+  if (sx != 1 || sy != 1 || vp.x != 0 || vp.y != 0 || vp.w != ow || vp.h != oh) return false;
+  if (c.hasSrc) {  // an empty region draws nothing
+    SDL_Rect all{0, 0, tw, th}, region{c.src[0], c.src[1], c.src[2], c.src[3]};
+    if (!SDL_IntersectRect(&region, &all, &region)) return false;
+  }
+  if (!c.hasDst) return true;
+  // Whole pixels, as the software renderer cuts them (towards zero).
+  const int x = static_cast<int>(c.exactDst[0]), y = static_cast<int>(c.exactDst[1]);
+  const int w = static_cast<int>(c.exactDst[2]), h = static_cast<int>(c.exactDst[3]);
+  return x <= 0 && y <= 0 && x + w >= ow && y + h >= oh;
+}
+
 bool Intersects(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -175,14 +209,27 @@ void Issue(SDL_Renderer* r, const Command& c, const Frame& f, const SDL_Rect* re
       break;
     case Kind::Fill: SDL_RenderFillRect(r, c.hasSrc ? &src : nullptr); break;
     case Kind::FillF: SDL_RenderFillRectF(r, c.hasDst ? &dst : nullptr); break;
-    case Kind::Copy: SDL_RenderCopyF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr); break;
+    // The software renderer draws some copies through temporary surfaces; SoftwareDraw draws
+    // those without them.
+    case Kind::Copy:
+      if (SoftwareDraw::Applies(r)) SoftwareDraw::Copy(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr);
+      else SDL_RenderCopyF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr);
+      break;
     case Kind::CopyEx:
-      SDL_RenderCopyExF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr, c.angle,
-                        c.hasCenter ? &center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
+      if (SoftwareDraw::Applies(r))
+        SoftwareDraw::CopyEx(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr, c.angle,
+                             c.hasCenter ? &center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
+      else
+        SDL_RenderCopyExF(r, c.tex, c.hasSrc ? &src : nullptr, c.hasDst ? &dst : nullptr, c.angle,
+                          c.hasCenter ? &center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
       break;
     case Kind::Geometry:
-      SDL_RenderGeometry(r, c.tex, f.vertices.data() + c.firstVertex, c.vertexCount,
-                         c.indexCount ? f.indices.data() + c.firstIndex : nullptr, c.indexCount);
+      if (SoftwareDraw::Applies(r))
+        SoftwareDraw::Geometry(r, c.tex, f.vertices.data() + c.firstVertex, c.vertexCount,
+                               c.indexCount ? f.indices.data() + c.firstIndex : nullptr, c.indexCount);
+      else
+        SDL_RenderGeometry(r, c.tex, f.vertices.data() + c.firstVertex, c.vertexCount,
+                           c.indexCount ? f.indices.data() + c.firstIndex : nullptr, c.indexCount);
       break;
   }
 }
@@ -337,6 +384,10 @@ void Send(size_t from, const std::vector<SDL_Rect>* regions = nullptr) {
   static std::vector<SDL_Rect> hit;  // the regions a command meets
   for (size_t i = from; i < f.commands.size(); ++i) {
     const Command& c = f.commands[i];
+    if (c.kind == Kind::Clear && i + 1 < f.commands.size() && CoversOutputOpaquely(r, f.commands[i + 1])) {
+      ++S().clearsSkipped;
+      continue;
+    }
     if (!regions) {
       Issue(r, c, f, nullptr);
       continue;
@@ -646,6 +697,7 @@ void DrawList::Geometry(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* ver
 void DrawList::TextureChanged(SDL_Texture* tex) {
   auto& s = S();
   if (!tex) return;
+  SoftwareDraw::TextureChanged(tex);
   s.changed.push_back(tex);
   ForgetPresampled(tex);
   // A texture freed after it was recorded this frame: what came before it is sent now, while the
@@ -715,10 +767,42 @@ void DrawList::Reset() {
   s.regions.clear();
   ForgetPresampled(nullptr);
   s.drawn = s.skipped = s.partial = 0;
+  s.clearsSkipped = 0;
 }
 
 long long DrawList::drawnFrames() { return S().drawn; }
 long long DrawList::skippedFrames() { return S().skipped; }
+long long DrawList::clearsSkipped() { return S().clearsSkipped; }
+
+static_assert(static_cast<int>(DrawList::CallKind::Geometry) == static_cast<int>(Kind::Geometry),
+              "the call kinds follow the recorded kinds");
+
+int DrawList::lastFrameCallCount() { return static_cast<int>(S().sent.commands.size()); }
+
+DrawList::Call DrawList::lastFrameCall(int i) {
+  const Frame& f = S().sent;
+  const Command& c = f.commands.at(static_cast<size_t>(i));
+  Call out;
+  out.kind = static_cast<CallKind>(c.kind);
+  out.tex = c.tex;
+  out.colour = {c.colour[0], c.colour[1], c.colour[2], c.colour[3]};
+  out.blend = c.blend;
+  out.hasSrc = c.hasSrc;
+  out.hasDst = c.hasDst;
+  out.hasCenter = c.hasCenter;
+  out.src = {c.src[0], c.src[1], c.src[2], c.src[3]};
+  out.dst = {c.exactDst[0], c.exactDst[1], c.exactDst[2], c.exactDst[3]};
+  out.angle = c.angle;
+  out.center = {c.center[0], c.center[1]};
+  out.flip = static_cast<SDL_RendererFlip>(c.flip);
+  if (c.kind == Kind::Geometry) {
+    out.vertices = f.vertices.data() + c.firstVertex;
+    out.vertexCount = c.vertexCount;
+    out.indices = c.indexCount ? f.indices.data() + c.firstIndex : nullptr;
+    out.indexCount = c.indexCount;
+  }
+  return out;
+}
 long long DrawList::partialFrames() { return S().partial; }
 const std::vector<SDL_Rect>& DrawList::regions() { return S().regions; }
 

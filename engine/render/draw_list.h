@@ -3,7 +3,8 @@
 // at the end of the draw stage Submit compares the frame with the last one sent and sends it to
 // SDL only when something differs, so a screen where nothing moves costs no drawing and no
 // present. A texture made, changed or freed since the last frame counts as a difference wherever
-// it is drawn (a new texture may reuse a freed one's address). Where the renderer keeps the last
+// it is drawn (a new texture may reuse a freed one's address). A clear under an opaque copy that
+// covers the whole output is not sent: the copy paints every pixel anyway. Where the renderer keeps the last
 // frame (the software renderer), only the regions that changed are drawn again, clipped, and
 // only they are presented: the old and new bounds of every call that differs, merged into a few
 // rects. SDL samples a clipped scaled copy (or turned copy, or triangles) at other source pixels
@@ -49,6 +50,32 @@ class DrawList {
   // Frames Submit drew and frames it skipped since the start or the last Reset (tests, benchmarks).
   static long long drawnFrames();
   static long long skippedFrames();
+  // Clears Submit left out since the start or the last Reset: a clear followed by a copy of an
+  // opaque texture (no alpha, or alpha 255 everywhere) at full alpha over the whole output.
+  static long long clearsSkipped();
+
+  // One call of the last frame Submit was given, with the state it drew with (a benchmark's
+  // bare SDL loop replays them).
+  enum class CallKind { Clear, Fill, FillF, Copy, CopyEx, Geometry };
+  struct Call {
+    CallKind kind = CallKind::Clear;
+    SDL_Texture* tex = nullptr;
+    SDL_Color colour{};  // draw colour, or the texture's colour and alpha modulation
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    bool hasSrc = false, hasDst = false, hasCenter = false;  // false: null was passed
+    SDL_Rect src{};    // Fill's rectangle too
+    SDL_FRect dst{};   // FillF's rectangle too
+    double angle = 0;  // degrees, clockwise
+    SDL_FPoint center{};
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    const SDL_Vertex* vertices = nullptr;  // valid until the next Submit
+    int vertexCount = 0;
+    const int* indices = nullptr;
+    int indexCount = 0;
+  };
+  static int lastFrameCallCount();
+  // Call i of the last frame (0 <= i < lastFrameCallCount()).
+  static Call lastFrameCall(int i);
   // Of the drawn frames, those drawn in regions only.
   static long long partialFrames();
   // The regions (output pixels) the last Submit drew; empty when it drew the whole frame.

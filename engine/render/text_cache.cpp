@@ -4,12 +4,14 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -65,8 +67,20 @@ struct Entry {
   uint64_t lastUse = 0;
 };
 
+// One character's coverage in a font, as the font library's blended render gives it: a box as
+// high as the font, one alpha byte per pixel.
+struct Glyph {
+  int w = 0, h = 0;
+  std::vector<Uint8> alpha;
+};
+
 struct State {
   std::map<std::pair<std::string, int>, TTF_Font*, std::less<>> fonts;  // (file opened, pixels)
+  std::map<std::pair<TTF_Font*, char>, Glyph> glyphs;  // empty alpha: the glyph cannot be composed
+  // Pairs of characters in a font whose composition was checked against the font library's own
+  // render of the pair: true when they came out the same.
+  std::map<std::tuple<TTF_Font*, bool, char, char>, bool> pairs;  // (font, wrapped render, pair)
+  std::vector<Uint32> composed;  // reused: the pixels of a composed line
   std::map<std::string, std::string, std::less<>> resolved;              // asked path -> file ("" none)
   std::set<std::string, std::less<>> failed;                             // paths logged as unusable
   bool ttfFailed = false;
@@ -77,6 +91,7 @@ struct State {
   std::map<Key, Entry, KeyLess>::node_type spare;
   uint64_t uses = 0;
   int renders = 0;
+  int composedRenders = 0;
 };
 
 State& S() {
@@ -123,11 +138,122 @@ void ReleaseTexture(RenderedText& t) {
   t.texture = nullptr;
 }
 
-// Renders `q` into `out` (whatever it held is released first); false when nothing could be drawn.
+const Glyph& GlyphOf(TTF_Font* font, char ch) {
+  auto& s = S();
+  auto [it, made] = s.glyphs.try_emplace({font, ch});
+  if (!made) return it->second;
+  Glyph& g = it->second;
+  SDL_Surface* surf = TTF_RenderGlyph_Blended(font, static_cast<Uint16>(static_cast<unsigned char>(ch)), {255, 255, 255, 255});
+  if (surf && surf->format->format == SDL_PIXELFORMAT_ARGB8888 && surf->h == TTF_FontHeight(font) && !SDL_MUSTLOCK(surf)) {
+    g.w = surf->w;
+    g.h = surf->h;
+    g.alpha.resize(static_cast<size_t>(g.w) * g.h);
+    for (int y = 0; y < g.h; ++y)
+      for (int x = 0; x < g.w; ++x)
+        g.alpha[static_cast<size_t>(y) * g.w + x] =
+            static_cast<Uint8>(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surf->pixels) + y * surf->pitch)[x] >> 24);
+  }
+  if (surf) SDL_FreeSurface(surf);
+  return g;
+}
+
+// Composes a line of `text` into `out` (width x height, colour everywhere, alpha the union of the
+// glyphs' coverage, as the font library's blended render makes it); false when some glyph is
+// missing. `out` is reused.
+bool ComposeLine(TTF_Font* font, std::string_view text, SDL_Color colour, std::vector<Uint32>& out, int& width,
+                 int& height) {
+  width = 0;
+  height = TTF_FontHeight(font);
+  for (char ch : text) {
+    const Glyph& g = GlyphOf(font, ch);
+    if (g.alpha.empty()) return false;
+    width += g.w;
+  }
+  if (width <= 0 || height <= 0) return false;
+  const Uint32 rgb = static_cast<Uint32>(colour.r) << 16 | static_cast<Uint32>(colour.g) << 8 | colour.b;
+  out.assign(static_cast<size_t>(width) * height, rgb);
+  int x0 = 0;
+  for (char ch : text) {
+    const Glyph& g = GlyphOf(font, ch);
+    for (int y = 0; y < g.h; ++y)
+      for (int x = 0; x < g.w; ++x) out[static_cast<size_t>(y) * width + x0 + x] |= static_cast<Uint32>(g.alpha[static_cast<size_t>(y) * g.w + x]) << 24;
+    x0 += g.w;
+  }
+  return true;
+}
+
+// True when the glyphs of `a` then `b` composed side by side are exactly the font library's
+// render of the two (no kerning between them, nothing overhanging), plain or wrapped at newlines;
+// checked once per pair.
+bool PairComposes(TTF_Font* font, bool wrapped, char a, char b) {
+  auto& s = S();
+  auto [it, made] = s.pairs.try_emplace({font, wrapped, a, b}, false);
+  if (!made) return it->second;
+  const char pair[3] = {a, b, 0};
+  SDL_Surface* surf = wrapped ? TTF_RenderUTF8_Blended_Wrapped(font, pair, {255, 255, 255, 255}, 0)
+                              : TTF_RenderUTF8_Blended(font, pair, {255, 255, 255, 255});
+  std::vector<Uint32> mine;
+  int w = 0, h = 0;
+  bool same = surf && surf->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surf) &&
+              ComposeLine(font, std::string_view(pair, 2), {255, 255, 255, 255}, mine, w, h) && surf->w == w && surf->h == h;
+  for (int y = 0; same && y < h; ++y)
+    same = std::memcmp(static_cast<const Uint8*>(surf->pixels) + y * surf->pitch, mine.data() + static_cast<size_t>(y) * w,
+                       static_cast<size_t>(w) * 4) == 0;
+  if (surf) SDL_FreeSurface(surf);
+  return it->second = same;
+}
+
+// A one-line text of printable ASCII at full alpha (plain, or wrapped at newlines only and
+// having none) whose every neighbouring pair composes: it is drawn from the font's glyphs, the
+// same pixels without a render of its own (a score label changing every few frames allocates
+// nothing once its digits were seen).
+bool Composable(TTF_Font* font, const TextRequest& q) {
+  if ((q.wrapWidth != kNoWrap && q.wrapWidth != kWrapAtNewlines) || q.colour.a != 255 || q.text.empty()) return false;
+  for (char ch : q.text)
+    if (ch < 0x20 || ch > 0x7e) return false;
+  const bool wrapped = q.wrapWidth == kWrapAtNewlines;
+  for (size_t i = 0; i + 1 < q.text.size(); ++i)
+    if (!PairComposes(font, wrapped, q.text[i], q.text[i + 1])) return false;
+  return q.text.size() > 1 || PairComposes(font, wrapped, q.text[0], ' ');
+}
+
+// Puts a composed line into `out`: into its texture when that has the size (no allocation),
+// else into a new one. False when no texture could be had.
+bool UploadComposed(RenderedText& out, SDL_Renderer* r, const std::vector<Uint32>& px, int w, int h) {
+  const bool reuse = out.texture && out.IsFor(r) && out.width == w && out.height == h;
+  if (!reuse) {
+    ReleaseTexture(out);
+    out.texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!out.texture) return false;
+    SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+  }
+  SDL_UpdateTexture(out.texture, nullptr, px.data(), w * 4);
+  DrawList::TextureChanged(out.texture);
+  out.width = w;
+  out.height = h;
+  out.renderer = r;
+  out.rendererGeneration = r == Window::renderer() ? Window::rendererGeneration() : 0;
+  return true;
+}
+
+// Renders `q` into `out` (whatever it held is released or overwritten); false when nothing could
+// be drawn.
 bool Render(RenderedText& out, SDL_Renderer* r, const TextRequest& q) {
-  ReleaseTexture(out);
   TTF_Font* font = TextCache::Font(q.font, q.pixelSize);
-  if (!font) return false;
+  if (!font) {
+    ReleaseTexture(out);
+    return false;
+  }
+  if (Composable(font, q)) {
+    auto& composed = S().composed;
+    int w = 0, h = 0;
+    if (ComposeLine(font, q.text, q.colour, composed, w, h) && UploadComposed(out, r, composed, w, h)) {
+      ++S().renders;
+      ++S().composedRenders;
+      return true;
+    }
+  }
+  ReleaseTexture(out);
   SDL_Surface* surf = nullptr;
   static std::string text;  // reused: the font library wants a terminated string
   text.assign(q.text);
@@ -251,6 +377,8 @@ void TextCache::Clear() {
   s.spare = {};
   for (auto& [key, f] : s.fonts) TTF_CloseFont(f);
   s.fonts.clear();
+  s.glyphs.clear();
+  s.pairs.clear();
   s.resolved.clear();
   s.failed.clear();
   s.ttfFailed = false;
@@ -258,5 +386,6 @@ void TextCache::Clear() {
 
 int TextCache::CachedCount() { return static_cast<int>(S().texts.size()); }
 int TextCache::RenderCount() { return S().renders; }
+int TextCache::ComposedCount() { return S().composedRenders; }
 
 }  // namespace engine

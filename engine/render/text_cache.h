@@ -72,6 +72,8 @@ class TextCache {
   // Texts the cache holds, and how many times a text was rendered since start-up (tests).
   static int CachedCount();
   static int RenderCount();
+  // Renders since the start that were composed from the font's glyphs (tests).
+  static int ComposedCount();
 };
 
 }  // namespace engine

@@ -28,6 +28,8 @@ constexpr long kMaxImageFileBytes = 64l << 20;           // a PNG file, compress
 
 struct Cache {
   std::unordered_map<std::string, std::shared_ptr<Texture>> byPath;
+  // SDL textures made from all-opaque pixels, with the renderer generation they belong to.
+  std::unordered_map<SDL_Texture*, uint64_t> opaque;
   std::shared_ptr<Texture> white;
   bool hookAdded = false;
 };
@@ -112,6 +114,17 @@ SDL_Surface* DecodeImage(const std::string& path, std::string& error) {
   return rgba;
 }
 
+// True when every pixel of an ABGR8888 surface has alpha 255.
+bool AllOpaque(SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_MUSTLOCK(s)) return false;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & 0xff000000u) != 0xff000000u) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Texture::~Texture() {
@@ -122,6 +135,7 @@ Texture::~Texture() {
   // A renderer destroys its textures with it: only free ours while it is still the live one.
   if (tex_ && OwnedByLiveRenderer()) {
     DrawList::TextureChanged(tex_);
+    C().opaque.erase(tex_);
     SDL_DestroyTexture(tex_);
   }
   if (surface_) SDL_FreeSurface(surface_);
@@ -166,6 +180,8 @@ SDL_Texture* Texture::sdl() const {
   owner_ = r;
   ownerGeneration_ = Window::rendererGeneration();
   if (tex_) SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
+  if (tex_ && AllOpaque(surface_)) C().opaque[tex_] = ownerGeneration_;
+  else if (tex_) C().opaque.erase(tex_);
   return tex_;
 }
 
@@ -230,6 +246,12 @@ bool Texture::OwnedByLiveRenderer() const {
 }
 
 int Texture::CachedCount() { return static_cast<int>(C().byPath.size()); }
+
+bool Texture::IsOpaque(SDL_Texture* tex) {
+  auto& c = C();
+  auto it = c.opaque.find(tex);
+  return it != c.opaque.end() && tex && Window::renderer() && it->second == Window::rendererGeneration();
+}
 
 std::shared_ptr<Sprite> Sprite::Load(const std::string& assetPath, float pixelsPerUnit) {
   auto tex = Texture::Load(assetPath);

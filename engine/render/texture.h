@@ -42,6 +42,9 @@ class Texture {
   const std::string& path() const { return path_; }
   // Number of textures in the path cache (tests).
   static int CachedCount();
+  // True when `tex` was made here from pixels that are all opaque (alpha 255 everywhere), for
+  // the window's live renderer: drawn with BLEND at full alpha it hides whatever is under it.
+  static bool IsOpaque(SDL_Texture* tex);
   // True while any image is still being decoded on its thread.
   static bool decoding();
 

@@ -16,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/software_draw.h"
 #include "engine/platform/app_info.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/preference_store.h"
@@ -84,6 +85,7 @@ void ResetAllForTests() {
   engine::Loop::Configure({});
   engine::Loop::ResetForTests();
   engine::DrawList::Reset();
+  engine::SoftwareDraw::Reset();
   engine::HttpClient::Shutdown();
   engine::SceneManager::Reset();
   engine::Resources::Clear();

@@ -1,6 +1,7 @@
 #include "engine/render/text_cache.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -117,6 +118,59 @@ TEST_F(TextCacheTest, TextsOutliveTheirRendererSafely) {
   EXPECT_EQ(TextCache::CachedCount(), cached - 1);
   SDL_DestroyRenderer(own);
   SDL_FreeSurface(surf);
+}
+
+}  // namespace
+
+namespace {
+
+// The output pixels after drawing `tex` at (20, 20) over a grey fill.
+std::vector<Uint32> DrawnOverGrey(SDL_Texture* tex, int w, int h) {
+  SDL_Renderer* r = Window::renderer();
+  SDL_SetRenderDrawColor(r, 90, 100, 110, 255);
+  SDL_RenderClear(r);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_Rect dst{20, 20, w, h};
+  SDL_RenderCopy(r, tex, nullptr, &dst);
+  std::vector<Uint32> px(static_cast<size_t>(w + 40) * (h + 40));
+  SDL_Rect area{0, 0, w + 40, h + 40};
+  SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, px.data(), (w + 40) * 4);
+  return px;
+}
+
+TEST_F(TextCacheTest, ALineDrawnFromTheFontsGlyphsLooksExactlyAsTheFontLibraryRendersIt) {
+  struct Case {
+    const char* text;
+    int wrapWidth;
+    SDL_Color colour;
+    bool composed;
+  };
+  const Case cases[] = {
+      {"SCORE: 38", kWrapAtNewlines, {255, 255, 255, 255}, true},
+      {"SCORE: 39", kWrapAtNewlines, {255, 255, 255, 255}, true},
+      {"BEST: 1024", kNoWrap, {255, 214, 90, 255}, true},
+      {"7", kWrapAtNewlines, {255, 255, 255, 255}, true},
+      {"AVATAR WAVE", kNoWrap, {255, 255, 255, 255}, true},
+      {"Ni\xc3\xb1o", kNoWrap, {255, 255, 255, 255}, false},  // beyond ASCII: the font library renders it
+      {"Quit the game?", kWrapAtNewlines, {236, 240, 255, 128}, false},  // not at full alpha
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const int composed = TextCache::ComposedCount();
+    auto ours = Get({.text = c.text, .pixelSize = 64, .font = kBoldFont, .wrapWidth = c.wrapWidth, .colour = c.colour});
+    ASSERT_TRUE(ours && ours->texture);
+    EXPECT_EQ(TextCache::ComposedCount() - composed, c.composed ? 1 : 0);
+    TTF_Font* font = TextCache::Font(kBoldFont, 64);
+    SDL_Surface* surf = c.wrapWidth == kNoWrap ? TTF_RenderUTF8_Blended(font, c.text, c.colour)
+                                               : TTF_RenderUTF8_Blended_Wrapped(font, c.text, c.colour, 0);
+    ASSERT_TRUE(surf);
+    SDL_Texture* theirs = SDL_CreateTextureFromSurface(Window::renderer(), surf);
+    EXPECT_EQ(ours->width, surf->w);
+    EXPECT_EQ(ours->height, surf->h);
+    EXPECT_TRUE(DrawnOverGrey(ours->texture, ours->width, ours->height) == DrawnOverGrey(theirs, surf->w, surf->h));
+    SDL_DestroyTexture(theirs);
+    SDL_FreeSurface(surf);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+// SoftwareDraw: how the draw list sends the copies that SDL's software renderer would otherwise
+// draw through temporary surfaces, allocated and freed inside every present. The draw list
+// calls these only on a software renderer; other renderers get SDL's own calls.
+//   - A scaled copy that crosses the edge of the output: SDL scales the whole texture into a
+//     fresh surface, then blits that. Here the scaled picture is kept (one target texture per
+//     texture, region and size, made once, the same pixels SDL would make) and blitted 1:1.
+//   - A turned or flipped copy: SDL rotates into fresh surfaces. Here it is two textured
+//     triangles, which the software renderer rasterises in place.
+//   - Untextured blended triangles: SDL fills each into a fresh surface and blends that. Here
+//     each is filled into a kept output-sized scratch target and blended from there.
+//   - A texture drawn under changing copy flags (modulated, then not; another blend mode): SDL
+//     sets its blit up anew each time, allocating. Here each set of flags draws from a twin
+//     texture of the same pixels, so every surface keeps its flags.
+//   if (SoftwareDraw::Applies(r)) SoftwareDraw::Copy(r, tex, src, &dst);
+#pragma once
+#include <SDL.h>
+
+namespace engine {
+
+class SoftwareDraw {
+ public:
+  // True when `r` is a software renderer at a scale of 1 (where these paths are exact).
+  static bool Applies(SDL_Renderer* r);
+  // SDL_RenderCopyF, with a scaled copy over the output's edge drawn from the kept scaled
+  // picture. Uses the texture's current modulation and blend mode.
+  static void Copy(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst);
+  // SDL_RenderCopyExF, with a turned or flipped copy drawn as two triangles (angle in degrees,
+  // clockwise; centre relative to dst; null: its middle).
+  static void CopyEx(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst, double angle,
+                     const SDL_FPoint* center, SDL_RendererFlip flip);
+  // SDL_RenderGeometry, with untextured triangles under BLEND or ADD filled through the scratch
+  // target. Uses the renderer's draw blend mode.
+  static void Geometry(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount);
+  // Forgets the scaled pictures made from `tex` (it was changed or is about to be freed).
+  static void TextureChanged(SDL_Texture* tex);
+  // Frees every kept picture and the scratch target (tests; a new renderer starts afresh by itself).
+  static void Reset();
+  // Kept scaled pictures and how many were made since the start or the last Reset (tests).
+  static int keptCount();
+  static long long madeCount();
+  // Twins made since the start or the last Reset: textures drawn under a second set of copy
+  // flags (modulated or not, another blend mode) draw from a copy of their own (tests).
+  static long long twinsMadeCount();
+};
+
+}  // namespace engine

@@ -1,0 +1,237 @@
+// The software renderer's copies drawn without SDL's temporary surfaces give SDL's own pixels;
+// turned copies land where SDL's do; a clear under an opaque full-output copy is left out.
+#include "engine/render/software_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/texture.h"
+#include "render_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+// A w x h texture whose every pixel differs in colour and alpha (so blending and rounding show).
+SDL_Texture* Pattern(int w, int h, bool withTransparency = true) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Uint8 a = withTransparency ? static_cast<Uint8>((x * 37 + y * 11) % 256) : 255;
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+          SDL_MapRGBA(s->format, static_cast<Uint8>(x * 9), static_cast<Uint8>(y * 7), static_cast<Uint8>((x ^ y) * 5), a);
+    }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(Window::renderer(), s);
+  SDL_FreeSurface(s);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+std::vector<Uint32> Screen() {
+  std::vector<Uint32> px(static_cast<size_t>(kW) * kH);
+  SDL_RenderReadPixels(Window::renderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), kW * 4);
+  return px;
+}
+
+// A background of stripes, so what is drawn over it blends with something.
+void Backdrop() {
+  SDL_Renderer* r = Window::renderer();
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  for (int y = 0; y < kH; y += 8) {
+    SDL_SetRenderDrawColor(r, static_cast<Uint8>(y % 256), 90, static_cast<Uint8>(255 - y % 256), 255);
+    SDL_Rect band{0, y, kW, 8};
+    SDL_RenderFillRect(r, &band);
+  }
+}
+
+int Differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+class SoftwareDrawTest : public RenderTest {
+ protected:
+  void TearDown() override {
+    for (SDL_Texture* t : made_) SDL_DestroyTexture(t);
+    RenderTest::TearDown();
+  }
+  SDL_Texture* Keep(SDL_Texture* t) {
+    made_.push_back(t);
+    return t;
+  }
+  std::vector<SDL_Texture*> made_;
+};
+
+TEST_F(SoftwareDrawTest, CopiesSdlWouldDrawThroughATemporarySurfaceGiveSdlsOwnPixels) {
+  SDL_Renderer* r = Window::renderer();
+  ASSERT_TRUE(SoftwareDraw::Applies(r));
+  SDL_Texture* tex = Keep(Pattern(40, 30));
+  struct Case {
+    const char* what;
+    std::function<void(bool viaSoftwareDraw)> draw;
+  };
+  auto copy = [&](SDL_FRect dst, SDL_Color mod, const SDL_Rect* src = nullptr) {
+    return [=](bool via) {
+      SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+      SDL_SetTextureAlphaMod(tex, mod.a);
+      if (via) SoftwareDraw::Copy(r, tex, src, &dst);
+      else SDL_RenderCopyF(r, tex, src, &dst);
+    };
+  };
+  static const SDL_Rect kRegion{5, 4, 20, 18};
+  const SDL_Vertex fan[] = {{{-30, 100}, {255, 0, 0, 200}, {0, 0}},
+                            {{200, 60}, {0, 255, 0, 90}, {0, 0}},
+                            {{150, 300}, {0, 0, 255, 160}, {0, 0}},
+                            {{20, 280}, {255, 255, 0, 30}, {0, 0}}};
+  const int fanIdx[] = {0, 1, 2, 0, 2, 3, 1, 3, 2};  // the last triangle overlaps the first two
+  auto triangles = [&](SDL_BlendMode blend) {
+    return [=, &fan, &fanIdx](bool via) {
+      SDL_SetRenderDrawBlendMode(r, blend);
+      if (via) SoftwareDraw::Geometry(r, nullptr, fan, 4, fanIdx, 9);
+      else SDL_RenderGeometry(r, nullptr, fan, 4, fanIdx, 9);
+    };
+  };
+  const Case cases[] = {
+      {"scaled over the left edge", copy({-17.6f, 200.3f, 97.2f, 61.9f}, {255, 255, 255, 255})},
+      {"scaled over the bottom edge, tinted and faded", copy({300, 930.5f, 120, 77}, {200, 120, 255, 140})},
+      {"a region scaled over the top edge", copy({100.8f, -12, 55, 60}, {255, 255, 255, 255}, &kRegion)},
+      {"scaled inside the output", copy({100, 100, 97, 61}, {255, 255, 255, 255})},
+      {"blended triangles, overlapping", triangles(SDL_BLENDMODE_BLEND)},
+      {"added triangles, overlapping", triangles(SDL_BLENDMODE_ADD)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Backdrop();
+    c.draw(false);
+    std::vector<Uint32> sdl = Screen();
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass draws from what the first kept
+      Backdrop();
+      c.draw(true);
+      EXPECT_EQ(Differing(Screen(), sdl), 0) << "pass " << pass;
+    }
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+}
+
+TEST_F(SoftwareDrawTest, ATextureDrawnModulatedAndPlainInTurnGivesSdlsPixelsEachTime) {
+  SDL_Renderer* r = Window::renderer();
+  SDL_Texture* tex = Keep(Pattern(32, 32));
+  const SDL_Color mods[] = {{255, 255, 255, 255}, {255, 255, 255, 120}, {90, 200, 255, 255}, {255, 255, 255, 255}};
+  const long long twins = SoftwareDraw::twinsMadeCount();
+  for (int round = 0; round < 2; ++round)
+    for (const SDL_Color& m : mods) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << " mod " << int(m.r) << "," << int(m.g) << ","
+                                        << int(m.b) << "," << int(m.a));
+      SDL_FRect dst{50, 60, 32, 32};
+      SDL_SetTextureColorMod(tex, m.r, m.g, m.b);
+      SDL_SetTextureAlphaMod(tex, m.a);
+      Backdrop();
+      SDL_RenderCopyF(r, tex, nullptr, &dst);
+      std::vector<Uint32> sdl = Screen();
+      Backdrop();
+      SoftwareDraw::Copy(r, tex, nullptr, &dst);
+      EXPECT_EQ(Differing(Screen(), sdl), 0);
+    }
+  EXPECT_EQ(SoftwareDraw::twinsMadeCount() - twins, 2) << "one twin per further set of copy flags, made once";
+}
+
+TEST_F(SoftwareDrawTest, ATurnedCopyLandsWhereSdlsDoesAndTurnsClockwise) {
+  SDL_Renderer* r = Window::renderer();
+  SDL_Texture* tex = Keep(Pattern(60, 12, false));
+  const SDL_FRect dst{200, 400, 120, 24};
+  const SDL_FPoint centre{60, 12};
+  auto covered = [&](const std::vector<Uint32>& px) {
+    std::vector<bool> m(px.size());
+    for (size_t i = 0; i < px.size(); ++i) m[i] = px[i] != 0xff000000u;
+    return m;
+  };
+  for (double angle : {30.0, 90.0, -135.0}) {
+    SCOPED_TRACE(angle);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderCopyExF(r, tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+    std::vector<bool> sdl = covered(Screen());
+    SDL_RenderClear(r);
+    SoftwareDraw::CopyEx(r, tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+    std::vector<bool> ours = covered(Screen());
+    int area = 0, apart = 0;
+    for (size_t i = 0; i < sdl.size(); ++i) area += sdl[i], apart += sdl[i] != ours[i];
+    ASSERT_GT(area, 2000);
+    // The two rasterise the edges differently by a pixel at most: the edge band of a 120 x 24 bar.
+    EXPECT_LT(apart, 2 * (120 + 24) + 8) << "of " << area << " covered pixels";
+  }
+  // Turned 90 degrees clockwise about its middle, the long bar stands upright.
+  SDL_RenderClear(r);
+  SoftwareDraw::CopyEx(r, tex, nullptr, &dst, 90, &centre, SDL_FLIP_NONE);
+  std::vector<bool> m = covered(Screen());
+  EXPECT_TRUE(m[static_cast<size_t>(412 + 50) * kW + 260]) << "50 px below the middle";
+  EXPECT_FALSE(m[static_cast<size_t>(412) * kW + 260 + 50]) << "50 px right of the middle";
+}
+
+TEST_F(SoftwareDrawTest, KeptPicturesGoWithTheirTexture) {
+  SDL_Renderer* r = Window::renderer();
+  SDL_Texture* tex = Pattern(40, 30);
+  SDL_FRect over{-10, 10, 80, 60};
+  SoftwareDraw::Copy(r, tex, nullptr, &over);
+  EXPECT_EQ(SoftwareDraw::keptCount(), 1);
+  SoftwareDraw::Copy(r, tex, nullptr, &over);
+  EXPECT_EQ(SoftwareDraw::keptCount(), 1) << "the same size is drawn from the same picture";
+  DrawList::TextureChanged(tex);  // as every owner of a texture says before freeing it
+  SDL_DestroyTexture(tex);
+  EXPECT_EQ(SoftwareDraw::keptCount(), 0);
+}
+
+TEST_F(SoftwareDrawTest, AClearIsLeftOutOnlyUnderAnOpaqueCopyOfTheWholeOutput) {
+  SDL_Renderer* r = Window::renderer();
+  auto opaque = Texture::Load("sprites/background.png");  // 540 x 960, no transparent pixel
+  auto holed = Texture::Load("sprites/planet_3.png");
+  ASSERT_TRUE(opaque && holed && opaque->sdl() && holed->sdl());
+  EXPECT_TRUE(Texture::IsOpaque(opaque->sdl()));
+  EXPECT_FALSE(Texture::IsOpaque(holed->sdl()));
+  struct Case {
+    const char* what;
+    SDL_Texture* tex;
+    SDL_FRect dst;
+    Uint8 alpha;
+    bool skipped;
+  };
+  const Case cases[] = {
+      {"opaque, the whole output", opaque->sdl(), {0, 0, kW, kH}, 255, true},
+      {"opaque, scaled past every edge", opaque->sdl(), {-20.5f, -3, kW + 41, kH + 9}, 255, true},
+      {"opaque but faded", opaque->sdl(), {0, 0, kW, kH}, 254, false},
+      {"opaque, a pixel short on the right", opaque->sdl(), {0, 0, kW - 1, kH}, 255, false},
+      {"with transparent pixels", holed->sdl(), {0, 0, kW, kH}, 255, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Uint32> sdlPixels;
+    for (bool viaList : {false, true}) {
+      SDL_SetTextureAlphaMod(c.tex, c.alpha);
+      const long long skipped = DrawList::clearsSkipped();
+      if (viaList) Backdrop();  // what the last frame left: a clear that is left out must not let it show
+      SDL_SetRenderDrawColor(r, 250, 0, 250, 255);
+      if (viaList) {
+        DrawList::Begin();
+        DrawList::Clear(r);
+        DrawList::Copy(r, c.tex, nullptr, &c.dst);
+        DrawList::Submit(r, true);
+        EXPECT_EQ(DrawList::clearsSkipped() - skipped, c.skipped ? 1 : 0);
+        EXPECT_EQ(Differing(Screen(), sdlPixels), 0) << "the frame looks as it does with the clear";
+      } else {
+        SDL_RenderClear(r);
+        SDL_RenderCopyF(r, c.tex, nullptr, &c.dst);
+        sdlPixels = Screen();
+      }
+    }
+    SDL_SetTextureAlphaMod(c.tex, 255);
+  }
+}
+
+}  // namespace
