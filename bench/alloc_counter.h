@@ -36,6 +36,14 @@ inline void CountAlloc(size_t n) {
   gAllocBytes.fetch_add(n, std::memory_order_relaxed);
 }
 
+// The address sanitizer brings its own allocator: under it nothing is interposed (the counts stay 0).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBIT_ALLOC_NO_INTERPOSE 1
+#endif
+#endif
+#ifndef ORBIT_ALLOC_NO_INTERPOSE
+
 // Declared by the C library with the same (non-throwing) signatures.
 #define ORBIT_ALLOC_EXPORT extern "C" __attribute__((visibility("default"), used))
 
@@ -82,3 +90,4 @@ ORBIT_ALLOC_EXPORT void* pvalloc(size_t n) noexcept {
 }
 
 #undef ORBIT_ALLOC_EXPORT
+#endif  // ORBIT_ALLOC_NO_INTERPOSE

@@ -49,8 +49,9 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kWarmUpFrames = 600;
 
 // Boots the process once, as main does for `--headless --scene game --autoplay --seed 3`.
+bool booted = false;
+
 bool Boot(int firstScene) {
-  static bool booted = false;
   if (booted) return true;
   booted = true;
   setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -330,4 +331,11 @@ BENCHMARK(BM_SimulationFrames)->Unit(benchmark::kMicrosecond)->Iterations(100000
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (booted) Loop::Shutdown();  // the scenes and long-lived objects go while the engine still runs
+  return 0;
+}

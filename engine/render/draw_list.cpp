@@ -104,8 +104,8 @@ struct State {
 };
 
 State& S() {
-  static State s;
-  return s;
+  static State* s = new State();  // process lifetime: textures may be released after main returns
+  return *s;
 }
 
 bool SameVertices(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex>& b) {
