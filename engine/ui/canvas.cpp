@@ -147,7 +147,8 @@ void Canvas::LayoutRoot() {
   rt->set_position({w / 2.0f, h / 2.0f, 0});
 }
 
-void Canvas::Draw(SDL_Renderer* r) {
+template <class Fn>
+void Canvas::VisitShown(SDL_Renderer* r, Fn&& visit) {
   if (!r || !isRootCanvas() || !isActiveAndEnabled()) return;
   RectTransform* rt = rectTransform();
   if (!rt) return;
@@ -155,18 +156,15 @@ void Canvas::Draw(SDL_Renderer* r) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r, &w, &h);
   UiDrawContext ctx{r, static_cast<float>(h), scale_};
-  ForEachShown(*rt, this, 1.0f, [&](Graphic& g, float alpha) { g.Draw(ctx, alpha); });
+  ForEachShown(*rt, this, 1.0f, [&](Graphic& g, float alpha) { visit(g, ctx, alpha); });
+}
+
+void Canvas::Draw(SDL_Renderer* r) {
+  VisitShown(r, [](Graphic& g, const UiDrawContext& ctx, float alpha) { g.Draw(ctx, alpha); });
 }
 
 void Canvas::Prepare(SDL_Renderer* r) {
-  if (!r || !isRootCanvas() || !isActiveAndEnabled()) return;
-  RectTransform* rt = rectTransform();
-  if (!rt) return;
-  LayoutRoot();
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(r, &w, &h);
-  UiDrawContext ctx{r, static_cast<float>(h), scale_};
-  ForEachShown(*rt, this, 1.0f, [&](Graphic& g, float) { g.Prepare(ctx); });
+  VisitShown(r, [](Graphic& g, const UiDrawContext& ctx, float) { g.Prepare(ctx); });
 }
 
 std::vector<Canvas*>& Canvas::RootCanvasesTopFirst() {

@@ -61,6 +61,10 @@ class Canvas : public Component {
   void OnDestroy() override;
 
  private:
+  // Lays the canvas out and calls visit(graphic, context, alpha) for each graphic that shows.
+  template <class Fn>
+  void VisitShown(SDL_Renderer* r, Fn&& visit);
+
   int sortingOrder_ = 0;
   int layer_ = -1;
   uint64_t serial_ = 0;
