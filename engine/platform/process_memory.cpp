@@ -9,14 +9,10 @@
 namespace engine {
 namespace {
 
-// Blocks from this size on are mapped on their own (bytes). glibc starts at the same 128 KiB but
-// raises the bar to the size of every mapped block freed, up to 32 MiB: after the first scene's
-// images are let go, the next scene's land inside the arenas, where they leave holes that
-// the later scenes' allocations only partly fill, run after run.
-constexpr size_t kMapFromBytes = 128 << 10;
 // Arenas: the main thread's and one that every other thread (the decoding workers, the sound
-// mixer, the preference store's writer) shares. An arena per thread lets each one keep its own
-// free pages; those threads allocate seldom, so sharing costs them next to nothing.
+// mixer, the preference store's writer) shares. With an arena per thread, each decoding worker
+// kept free pages of its own that the others never reused, and every one of them grew a little
+// with each scene change; those threads allocate seldom, so sharing costs them next to nothing.
 constexpr int kArenas = 2;
 
 }  // namespace
@@ -42,7 +38,6 @@ MemoryUse ProcessMemory::Now() {
 
 void ProcessMemory::ConfigureHeap() {
 #ifdef __GLIBC__
-  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMapFromBytes));
   mallopt(M_ARENA_MAX, kArenas);
 #endif
 }

@@ -21,10 +21,8 @@ class ProcessMemory {
  public:
   // Reads the figures now (a few tens of microseconds).
   static MemoryUse Now();
-  // Keeps the heap from spreading over a long session (glibc; nothing elsewhere): blocks of 128
-  // KiB and more (decoded images and sounds) are mapped on their own and go back to the system
-  // whole when freed, and every thread but the main one shares one more arena. Call it before
-  // any thread starts.
+  // Keeps the heap from spreading over a long session (glibc; nothing elsewhere): every thread
+  // but the main one shares one more arena. Call it before any thread starts.
   static void ConfigureHeap();
 };
 
