@@ -25,6 +25,7 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/preference_store.h"
+#include "engine/platform/process_memory.h"
 #include "engine/platform/utc_clock.h"
 #include "game/ads/remote_check.h"
 #include "game/scenes/scenes.h"
@@ -135,6 +136,8 @@ std::vector<std::pair<std::string, std::string>> SessionSettings() {
 
 int main(int argc, char** argv) {
   using namespace engine;
+  // Before any thread starts: the allocator's settings for a long session.
+  ProcessMemory::ConfigureHeap();
   std::string error;
   if (!CommandLine::Parse(argc, argv, kFlags, error)) {
     std::fprintf(stderr, "orbitcat: %s\n\n%s", error.c_str(), CommandLine::Usage("orbitcat", kFlags).c_str());

@@ -15,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics2d.h"
+#include "engine/platform/process_memory.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -165,6 +166,7 @@ void Autoplay::Update() {
   if (controller_->InGame) {
     lastPanel_ = -1;
     giftTaken_ = false;
+    memoryLogged_ = false;
     PlayStep(Time::deltaTime);
   } else {
     planned_ = false;  // a continue puts the hero on a new planet: decide afresh there
@@ -282,6 +284,15 @@ int Autoplay::CurrentPanel() const {
 void Autoplay::ScreenStep(float dt) {
   if (!ui_) return;
   int panel = CurrentPanel();
+  if ((panel == 2 || panel == 3) && Soak() && !memoryLogged_) {
+    memoryLogged_ = true;
+    const MemoryUse m = ProcessMemory::Now();
+    Log::Info([m] {
+      return "Soak memory at game over: resident " + std::to_string(m.residentKb) + " KB (anonymous " +
+             std::to_string(m.anonymousKb) + " + file-backed " + std::to_string(m.fileKb) + "), heap in use " +
+             std::to_string(m.heapInUseKb) + " KB";
+    });
+  }
   if (panel != lastPanel_) {
     lastPanel_ = panel;
     screenDelay_ = Range(kScreenPauseMin, kScreenPauseMax);

@@ -9,6 +9,8 @@
 // seed it fires blind or waits for the planet to explode. It claims the gift whenever it is
 // offered, and after some game overs takes MENU, where it opens the shop, buys skins while the
 // coins allow, wears an owned one and presses PLAY, with the arrows and Enter like the rest.
+// It also logs the process's memory in the frame it first sees a game over's panel, the same
+// point of every run, so a soak compares like with like.
 //   GameObject::Create("Autoplay")->AddComponent<Autoplay>();   // before the scene's other objects
 #pragma once
 #include <cstdint>
@@ -79,6 +81,7 @@ class Autoplay : public engine::Component {
   bool throwing_ = false;   // this life is being thrown away
   bool giftTaken_ = false;  // this game over's gift was asked for
   bool shopDone_ = false;   // this menu visit has been to the shop
+  bool memoryLogged_ = false;  // this game over's memory sample was taken
 };
 
 }  // namespace game

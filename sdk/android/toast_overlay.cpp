@@ -93,6 +93,7 @@ void ToastOverlay::Enqueue(std::string text, bool longDuration) {
     return;
   }
   engine::Debug::Log("Toast " + what);
+  if (s.history.size() >= ToastOverlay::kHistoryKept) s.history.erase(s.history.begin());
   s.history.push_back(text);
   s.waiting.push_back(Toast{Clip(std::move(text)), longDuration, 0});
   StartNextIfIdle();

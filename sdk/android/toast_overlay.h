@@ -31,8 +31,10 @@ class ToastOverlay {
   static float ShowingAlpha();
   // Toasts waiting behind the showing one.
   static int Waiting();
-  // Every text enqueued since start-up or Clear, in order.
+  // The texts enqueued since start-up or Clear, in order: the last kHistoryKept of them (older
+  // ones are forgotten, so a long session does not grow it).
   static const std::vector<std::string>& History();
+  static constexpr size_t kHistoryKept = 64;
   // Drops every toast and the history.
   static void Clear();
 };

@@ -57,6 +57,18 @@ TEST_F(ToastOverlayTest, AtMostFiveToastsWaitAsOnAndroid) {
   }
 }
 
+TEST_F(ToastOverlayTest, TheHistoryKeepsOnlyTheLatestToasts) {
+  const size_t made = ToastOverlay::kHistoryKept + 10;
+  for (size_t i = 0; i < made; ++i) {
+    ToastOverlay::Enqueue("t" + std::to_string(i), false);
+    ToastOverlay::Advance(2.01);  // each one shown and gone before the next
+  }
+  const auto& h = ToastOverlay::History();
+  ASSERT_EQ(h.size(), ToastOverlay::kHistoryKept) << "a long session must not grow the history";
+  EXPECT_EQ(h.front(), "t10") << "the oldest kept is the first one not forgotten";
+  EXPECT_EQ(h.back(), "t" + std::to_string(made - 1));
+}
+
 TEST_F(ToastOverlayTest, EveryToastIsLoggedWithItsLengthInCharacters) {
   engine::LogCapture log;
   ToastOverlay::Enqueue("Not enough fish coins", false);
