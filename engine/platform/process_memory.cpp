@@ -14,6 +14,8 @@ namespace {
 // kept free pages of its own that the others never reused, and every one of them grew a little
 // with each scene change; those threads allocate seldom, so sharing costs them next to nothing.
 constexpr int kArenas = 2;
+// Blocks this large and larger are mapped on their own.
+constexpr int kOwnMappingFrom = 128 * 1024;
 
 }  // namespace
 
@@ -39,6 +41,9 @@ MemoryUse ProcessMemory::Now() {
 void ProcessMemory::ConfigureHeap() {
 #ifdef __GLIBC__
   mallopt(M_ARENA_MAX, kArenas);
+  // Blocks from 128 KiB up (decoded images, song buffers) get mappings of their own and go back to
+  // the system when freed, instead of leaving holes in the arenas after each scene's loads.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
 #endif
 }
 

@@ -22,7 +22,8 @@ class ProcessMemory {
   // Reads the figures now (a few tens of microseconds).
   static MemoryUse Now();
   // Keeps the heap from spreading over a long session (glibc; nothing elsewhere): every thread
-  // but the main one shares one more arena. Call it before any thread starts.
+  // but the main one shares one more arena, and blocks of 128 KiB and more are mapped on
+  // their own. Call it before any thread starts.
   static void ConfigureHeap();
 };
 
