@@ -18,8 +18,9 @@ class BackgroundJobs {
  public:
   // Which workers run a job: short ones (an image) never wait behind long ones (a whole song).
   enum class Lane { Short, Long };
-  // Worker threads per lane; jobs beyond them wait in order.
-  static constexpr int kShortWorkers = 2;
+  // Worker threads per lane; jobs beyond them wait in order. Four image workers let the splash's
+  // big images decode side by side before the first frame.
+  static constexpr int kShortWorkers = 4;
   static constexpr int kLongWorkers = 2;
 
   // Queues `job` for a worker of `lane` and returns the future of its result. When no worker can
