@@ -144,6 +144,7 @@ Texture::~Texture() {
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string path) {
   auto t = std::shared_ptr<Texture>(new Texture());
   t->surface_ = surface;
+  t->opaquePixels_ = AllOpaque(surface);
   t->width_ = surface->w;
   t->height_ = surface->h;
   t->path_ = std::move(path);
@@ -163,6 +164,7 @@ void Texture::FinishDecoding() const {
     return;
   }
   surface_ = d.surface;
+  opaquePixels_ = d.opaque;
 }
 
 const SDL_Surface* Texture::pixels() const {
@@ -180,7 +182,7 @@ SDL_Texture* Texture::sdl() const {
   owner_ = r;
   ownerGeneration_ = Window::rendererGeneration();
   if (tex_) SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
-  if (tex_ && AllOpaque(surface_)) C().opaque[tex_] = ownerGeneration_;
+  if (tex_ && opaquePixels_) C().opaque[tex_] = ownerGeneration_;
   else if (tex_) C().opaque.erase(tex_);
   return tex_;
 }
@@ -211,6 +213,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
   t->pending_ = BackgroundJobs::Start([full] {
     Decoded d;
     d.surface = DecodeImage(full, d.error);
+    d.opaque = AllOpaque(d.surface);  // here, off the frame, rather than at each upload
     --decodesRunning;
     return d;
   });

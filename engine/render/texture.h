@@ -52,6 +52,7 @@ class Texture {
   // What the decoding thread hands over: the pixels, or why there are none.
   struct Decoded {
     SDL_Surface* surface = nullptr;
+    bool opaque = false;  // every pixel has alpha 255
     std::string error;
   };
   Texture() = default;
@@ -66,6 +67,7 @@ class Texture {
   mutable SDL_Renderer* owner_ = nullptr;  // renderer tex_ belongs to
   mutable uint64_t ownerGeneration_ = 0;   // Window::rendererGeneration() when tex_ was made
   mutable SDL_Surface* surface_ = nullptr;  // pixels kept to upload again for a new renderer
+  mutable bool opaquePixels_ = false;       // every pixel of surface_ has alpha 255
   int width_ = 0, height_ = 0;
   std::string path_;
 };
