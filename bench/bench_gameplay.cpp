@@ -196,12 +196,16 @@ void EngineVsBare(benchmark::State& state, int scene, int warmUpFrames, Steady s
   for (auto _ : state) {
     const bool counting = iteration++ < countingIterations;
     bool wasSteady = steady();
+    if (counting) AllocTraceBegin();
     uint64_t a0 = AllocCount(), b0 = AllocBytes();
     auto t0 = Clock::now();
     Loop::Frame(kFrame);
     auto t1 = Clock::now();
     uint64_t a1 = AllocCount(), b1 = AllocBytes();
-    if (!wasSteady || !steady()) continue;  // a run ending or starting: not steady
+    if (counting) AllocTraceEnd();
+    const bool counts = wasSteady && steady();
+    if (counting) AllocTraceCommit(counts);
+    if (!counts) continue;  // a run ending or starting: not steady
     ++steadyFrames;
     if (counting) {
       steadyAllocs += a1 - a0;
@@ -230,6 +234,7 @@ void EngineVsBare(benchmark::State& state, int scene, int warmUpFrames, Steady s
   state.counters["engine_drawn"] = static_cast<double>(DrawList::drawnFrames() - drawn0);
   state.counters["clears_skipped"] = static_cast<double>(DrawList::clearsSkipped() - clears0);
   state.counters["quads"] = drawnFrames ? static_cast<double>(quads) / drawnFrames : 0;
+  AllocTraceReport(scene == game::SceneIndex("game") ? "game scene" : "menu scene");
 }
 
 void BM_GameplayFrame(benchmark::State& state) {

@@ -84,6 +84,7 @@ struct Presampled {
   bool opaque = false;  // every pixel's alpha is 255
   uint64_t generation = 0;
   long long lastUse = 0;
+  bool stale = false;  // `from`'s pixels changed since `tex` was drawn from them
 };
 
 struct State {
@@ -283,6 +284,22 @@ void IssueCut(SDL_Renderer* r, const Command& c, const Frame& f, const std::vect
     if (SDL_IntersectRect(&onScreen, &region, &part)) SDL_RenderCopy(r, scratch, &part, &part);
 }
 
+// Draws `from` of `source` scaled into all of `tex` (w x h) with no blending or modulation;
+// true when every pixel of it came out opaque.
+bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, SDL_Texture* tex, int w, int h) {
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(source, 255, 255, 255);
+  SDL_SetTextureAlphaMod(source, 255);
+  SDL_SetRenderTarget(r, tex);  // the window's viewport and clip come back with it
+  SDL_RenderCopy(r, source, &from, nullptr);
+  auto& px = S().pixels;
+  px.resize(static_cast<size_t>(w) * h * 4);
+  bool opaque = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
+  for (size_t i = 3; opaque && i < px.size(); i += 4) opaque = px[i] == 255;
+  SDL_SetRenderTarget(r, nullptr);
+  return opaque;
+}
+
 // The scaled copy `c` draws (to `w` x `h` pixels) as a texture of that size, made or reused;
 // null when it cannot be made.
 const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
@@ -292,9 +309,14 @@ const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   Uint32 format = 0;
   if (SDL_QueryTexture(c.tex, &format, nullptr, &tw, &th) != 0) return nullptr;
   const std::array<int, 4> src = c.hasSrc ? c.src : std::array<int, 4>{0, 0, tw, th};
+  const SDL_Rect from{src[0], src[1], src[2], src[3]};
   for (Presampled& p : s.presampled)
     if (p.from == c.tex && p.src == src && p.w == w && p.h == h && p.generation == generation) {
       p.lastUse = ++s.uses;
+      if (p.stale) {
+        p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h);
+        p.stale = false;
+      }
       return &p;
     }
   if (s.presampled.size() >= kPresampledKept) {
@@ -305,17 +327,8 @@ const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   }
   SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!tex) return nullptr;
-  SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_NONE);
-  SDL_SetTextureColorMod(c.tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(c.tex, 255);
-  const SDL_Rect from{src[0], src[1], src[2], src[3]};
-  SDL_SetRenderTarget(r, tex);  // the window's viewport and clip come back with it
-  SDL_RenderCopy(r, c.tex, &from, nullptr);
-  auto& px = s.pixels;
-  px.resize(static_cast<size_t>(w) * h * 4);
-  bool opaque = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
-  for (size_t i = 3; opaque && i < px.size(); i += 4) opaque = px[i] == 255;
-  SDL_SetRenderTarget(r, nullptr);
+  const bool opaque = DrawPresampled(r, c.tex, from, tex, w, h);
+  if (s.presampled.capacity() < kPresampledKept) s.presampled.reserve(kPresampledKept);
   s.presampled.push_back({c.tex, src, w, h, tex, opaque, generation, ++s.uses});
   return &s.presampled.back();
 }
@@ -710,6 +723,24 @@ void DrawList::TextureChanged(SDL_Texture* tex) {
       s.mustDraw = true;
       break;
     }
+}
+
+void DrawList::TexturePixelsChanged(SDL_Texture* tex) {
+  auto& s = S();
+  if (!tex) return;
+  s.changed.push_back(tex);
+  // What came before in this frame is sent first, as for a change (TextureChanged).
+  auto& f = s.recording;
+  for (size_t i = s.replayed; s.active && i < f.commands.size(); ++i)
+    if (f.commands[i].tex == tex) {
+      Send(s.replayed);
+      s.replayed = f.commands.size();
+      s.mustDraw = true;
+      break;
+    }
+  SoftwareDraw::TexturePixelsChanged(tex);
+  for (Presampled& p : s.presampled)
+    if (p.from == tex) p.stale = true;
 }
 
 bool DrawList::Submit(SDL_Renderer* r, bool force) {

@@ -45,6 +45,9 @@ class DrawList {
   static bool Submit(SDL_Renderer* r, bool force);
   // Says a texture was made, changed or is about to be freed.
   static void TextureChanged(SDL_Texture* tex);
+  // Says the pixels of a texture were rewritten in place (it keeps its size and lives on): what
+  // was made from it is remade in the textures it has.
+  static void TexturePixelsChanged(SDL_Texture* tex);
   // Forgets the recorded and the last sent frame, and the counts (tests).
   static void Reset();
   // Frames Submit drew and frames it skipped since the start or the last Reset (tests, benchmarks).

@@ -36,6 +36,7 @@ struct KeyHash {
 struct Picture {
   SDL_Texture* pic = nullptr;
   uint64_t lastUse = 0;
+  bool stale = false;  // the texture's pixels changed since the picture was drawn
 };
 
 // SDL keeps one blit set-up per surface and makes it anew (allocating) whenever the surface's
@@ -49,6 +50,7 @@ constexpr int kFlagSets = 4 * 5 * 2;  // modulation (none, colour, alpha, both) 
 struct Twins {
   int home = -1;  // the flags the texture itself is drawn with
   SDL_Texture* twin[kFlagSets] = {};
+  bool stale = false;  // the texture's pixels changed since the twins were copied
 };
 
 struct State {
@@ -175,6 +177,11 @@ SDL_Texture* ForFlags(SDL_Renderer* r, SDL_Texture* tex) {
   Twins& t = s.twins[tex];
   if (t.home < 0) t.home = set;
   if (t.home == set) return tex;
+  if (t.stale) {
+    for (SDL_Texture* twin : t.twin)
+      if (twin) CopyPixels(r, tex, twin);
+    t.stale = false;
+  }
   if (!t.twin[set]) {
     Uint32 format = 0;
     int w = 0, h = 0, access = 0;
@@ -195,6 +202,19 @@ SDL_Texture* ForFlags(SDL_Renderer* r, SDL_Texture* tex) {
   return t.twin[set];
 }
 
+// Draws the region `src` of `tex` into all of `pic` (w x h) as SDL's software renderer scales
+// it: nearest texels, no blending, no modulation.
+bool DrawScaled(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& src, SDL_Texture* pic, int w, int h) {
+  const TextureState kept = StateOf(tex);
+  SetState(tex, {255, 255, 255, 255, SDL_BLENDMODE_NONE});
+  SDL_Texture* target = SDL_GetRenderTarget(r);
+  SDL_Rect all{0, 0, w, h};
+  bool ok = SDL_SetRenderTarget(r, pic) == 0 && SDL_RenderCopy(r, tex, &src, &all) == 0;
+  SDL_SetRenderTarget(r, target);
+  SetState(tex, kept);
+  return ok;
+}
+
 // The region `src` of `tex` scaled to w x h as SDL's software renderer scales it (nearest
 // texels, no blending, no modulation), kept; null when it cannot be made.
 SDL_Texture* ScaledPicture(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, const SDL_Rect& src, int w, int h) {
@@ -203,6 +223,11 @@ SDL_Texture* ScaledPicture(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, con
   Key key{tex, src.x, src.y, src.w, src.h, w, h};
   if (auto it = s.pictures.find(key); it != s.pictures.end()) {
     it->second.lastUse = ++s.uses;
+    if (it->second.stale) {
+      if (!DrawScaled(r, tex, src, it->second.pic, w, h)) return nullptr;
+      it->second.stale = false;
+      if (auto t = s.twins.find(it->second.pic); t != s.twins.end()) t->second.stale = true;
+    }
     return it->second.pic;
   }
   const long long pixels = static_cast<long long>(w) * h;
@@ -212,13 +237,7 @@ SDL_Texture* ScaledPicture(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, con
   SDL_ScaleMode mode = SDL_ScaleModeNearest;
   SDL_GetTextureScaleMode(tex, &mode);
   SDL_SetTextureScaleMode(pic, mode);
-  const TextureState kept = StateOf(tex);
-  SetState(tex, {255, 255, 255, 255, SDL_BLENDMODE_NONE});
-  SDL_Texture* target = SDL_GetRenderTarget(r);
-  SDL_Rect all{0, 0, w, h};
-  bool ok = SDL_SetRenderTarget(r, pic) == 0 && SDL_RenderCopy(r, tex, &src, &all) == 0;
-  SDL_SetRenderTarget(r, target);
-  SetState(tex, kept);
+  const bool ok = DrawScaled(r, tex, src, pic, w, h);
   if (!ok) {
     SDL_DestroyTexture(pic);
     return nullptr;
@@ -437,6 +456,14 @@ void SoftwareDraw::TextureChanged(SDL_Texture* tex) {
     if (it->first.tex == tex) Drop(it);
     it = next;
   }
+}
+
+void SoftwareDraw::TexturePixelsChanged(SDL_Texture* tex) {
+  auto& s = S();
+  if (!OwnerLives()) return;
+  if (auto t = s.twins.find(tex); t != s.twins.end()) t->second.stale = true;
+  for (auto& [key, picture] : s.pictures)
+    if (key.tex == tex) picture.stale = true;
 }
 
 void SoftwareDraw::Reset() {

@@ -34,6 +34,9 @@ class SoftwareDraw {
                        const int* indices, int indexCount);
   // Forgets the scaled pictures made from `tex` (it was changed or is about to be freed).
   static void TextureChanged(SDL_Texture* tex);
+  // The pixels of `tex` were rewritten and it lives on: its scaled pictures and twins are drawn
+  // again from the new pixels on their next use, into the textures they have (no allocation).
+  static void TexturePixelsChanged(SDL_Texture* tex);
   // Frees every kept picture and the scratch target (tests; a new renderer starts afresh by itself).
   static void Reset();
   // Kept scaled pictures and how many were made since the start or the last Reset (tests).

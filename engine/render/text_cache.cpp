@@ -74,8 +74,17 @@ struct Glyph {
   std::vector<Uint8> alpha;
 };
 
+// Fonts by (file, pixels), looked up by a view of the file name: a lookup allocates nothing.
+struct FontLess {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return std::make_tuple(std::string_view(a.first), a.second) < std::make_tuple(std::string_view(b.first), b.second);
+  }
+};
+
 struct State {
-  std::map<std::pair<std::string, int>, TTF_Font*, std::less<>> fonts;  // (file opened, pixels)
+  std::map<std::pair<std::string, int>, TTF_Font*, FontLess> fonts;  // (file opened, pixels)
   std::map<std::pair<TTF_Font*, char>, Glyph> glyphs;  // empty alpha: the glyph cannot be composed
   // Pairs of characters in a font whose composition was checked against the font library's own
   // render of the pair: true when they came out the same.
@@ -185,7 +194,7 @@ bool ComposeLine(TTF_Font* font, std::string_view text, SDL_Color colour, std::v
 // True when the glyphs of `a` then `b` composed side by side are exactly the font library's
 // render of the two (no kerning between them, nothing overhanging), plain or wrapped at newlines;
 // checked once per pair.
-bool PairComposes(TTF_Font* font, bool wrapped, char a, char b) {
+bool CheckPair(TTF_Font* font, bool wrapped, char a, char b) {
   auto& s = S();
   auto [it, made] = s.pairs.try_emplace({font, wrapped, a, b}, false);
   if (!made) return it->second;
@@ -201,6 +210,24 @@ bool PairComposes(TTF_Font* font, bool wrapped, char a, char b) {
                        static_cast<size_t>(w) * 4) == 0;
   if (surf) SDL_FreeSurface(surf);
   return it->second = same;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// CheckPair, with numbers in mind: a label showing a number soon shows the others, so the first
+// pair with a digit in a font also checks every pair of digits, and a pair's digit is checked
+// with every other digit in its place. A score counting up then meets only known pairs (the
+// checks render, which allocates) after the first value, usually drawn as its scene loads.
+bool PairComposes(TTF_Font* font, bool wrapped, char a, char b) {
+  auto& s = S();
+  if (auto it = s.pairs.find({font, wrapped, a, b}); it != s.pairs.end()) return it->second;
+  if (IsDigit(a) || IsDigit(b)) {
+    if (s.pairs.find({font, wrapped, '0', '0'}) == s.pairs.end())
+      for (char x = '0'; x <= '9'; ++x)
+        for (char y = '0'; y <= '9'; ++y) CheckPair(font, wrapped, x, y);
+    for (char d = '0'; d <= '9'; ++d) CheckPair(font, wrapped, IsDigit(a) ? d : a, IsDigit(b) ? d : b);
+  }
+  return CheckPair(font, wrapped, a, b);
 }
 
 // A one-line text of printable ASCII at full alpha (plain, or wrapped at newlines only and
@@ -228,7 +255,9 @@ bool UploadComposed(RenderedText& out, SDL_Renderer* r, const std::vector<Uint32
     SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
   }
   SDL_UpdateTexture(out.texture, nullptr, px.data(), w * 4);
-  DrawList::TextureChanged(out.texture);
+  // Rewritten in place: what was made from the old pixels is remade in the textures it has.
+  if (reuse) DrawList::TexturePixelsChanged(out.texture);
+  else DrawList::TextureChanged(out.texture);
   out.width = w;
   out.height = h;
   out.renderer = r;
@@ -289,43 +318,85 @@ bool RenderedText::IsFor(SDL_Renderer* r) const {
   return rendererGeneration == (r == Window::renderer() ? Window::rendererGeneration() : 0);
 }
 
+namespace {
+
+using Node = std::map<Key, Entry, KeyLess>::node_type;
+
+// Renders `request` into the entry held by `node` (its key strings, its RenderedText and, when
+// the size allows, its texture are reused), then puts the entry back under its new key. Null,
+// with the node dropped, when nothing could be drawn.
+TextCache::Handle Remake(Node& node, SDL_Renderer* renderer, const KeyView& view, const TextRequest& request) {
+  auto& s = S();
+  std::shared_ptr<RenderedText> made = std::move(node.mapped().text);
+  if (!Render(*made, renderer, request)) {
+    node = {};
+    return nullptr;
+  }
+  Key& key = node.key();
+  key.renderer = renderer;
+  key.generation = view.generation;
+  key.text.assign(request.text);
+  key.font.assign(request.font);
+  key.pixelSize = request.pixelSize;
+  key.wrapWidth = request.wrapWidth;
+  key.align = request.align;
+  key.colour = view.colour;
+  node.mapped() = Entry{made, ++s.uses};
+  s.texts.insert(std::move(node));
+  return made;
+}
+
+KeyView ViewOf(SDL_Renderer* renderer, const TextRequest& request) {
+  const uint64_t generation = renderer == Window::renderer() ? Window::rendererGeneration() : 0;
+  return {renderer, generation, request.text, request.font, request.pixelSize,
+          request.wrapWidth, request.align, Pack(request.colour)};
+}
+
+// The cached text for `view`, marked as used now; null when there is none.
+TextCache::Handle Find(const KeyView& view) {
+  auto& s = S();
+  auto it = s.texts.find(view);
+  if (it == s.texts.end()) return nullptr;
+  it->second.lastUse = ++s.uses;
+  return it->second.text;
+}
+
+}  // namespace
+
 TextCache::Handle TextCache::Get(SDL_Renderer* renderer, const TextRequest& request) {
   if (!renderer || request.text.empty() || request.pixelSize <= 0) return nullptr;
   auto& s = S();
-  const uint64_t generation = renderer == Window::renderer() ? Window::rendererGeneration() : 0;
-  const KeyView view{renderer, generation, request.text, request.font, request.pixelSize,
-                     request.wrapWidth, request.align, Pack(request.colour)};
-  if (auto it = s.texts.find(view); it != s.texts.end()) {
-    it->second.lastUse = ++s.uses;
-    return it->second.text;
-  }
+  const KeyView view = ViewOf(renderer, request);
+  if (Handle hit = Find(view)) return hit;
   MakeRoom();
-  if (s.spare) {
-    // Reuse the dropped text's node, key strings and RenderedText: no allocation.
-    std::shared_ptr<RenderedText> made = std::move(s.spare.mapped().text);
-    if (!Render(*made, renderer, request)) {
-      s.spare = {};
-      return nullptr;
-    }
-    Key& key = s.spare.key();
-    key.renderer = renderer;
-    key.generation = generation;
-    key.text.assign(request.text);
-    key.font.assign(request.font);
-    key.pixelSize = request.pixelSize;
-    key.wrapWidth = request.wrapWidth;
-    key.align = request.align;
-    key.colour = view.colour;
-    s.spare.mapped() = Entry{made, ++s.uses};
-    s.texts.insert(std::move(s.spare));
-    return made;
-  }
+  if (s.spare) return Remake(s.spare, renderer, view, request);  // no allocation
   auto made = std::make_shared<RenderedText>();
   if (!Render(*made, renderer, request)) return nullptr;
-  Key key{renderer, generation, std::string(request.text), std::string(request.font), request.pixelSize,
+  Key key{renderer, view.generation, std::string(request.text), std::string(request.font), request.pixelSize,
           request.wrapWidth, request.align, view.colour};
   s.texts.emplace(std::move(key), Entry{made, ++s.uses});
   return made;
+}
+
+TextCache::Handle TextCache::Replace(SDL_Renderer* renderer, Handle& previous, const TextRequest& request) {
+  if (!previous || !renderer || request.text.empty() || request.pixelSize <= 0) {
+    previous.reset();
+    return Get(renderer, request);
+  }
+  auto& s = S();
+  const KeyView view = ViewOf(renderer, request);
+  if (Handle hit = Find(view)) {
+    previous.reset();
+    return hit;
+  }
+  auto it = s.texts.begin();
+  while (it != s.texts.end() && it->second.text != previous) ++it;
+  const bool onlyOurs = it != s.texts.end() && it->second.text.use_count() == 2 && it->first.renderer == renderer &&
+                        it->first.generation == view.generation;
+  previous.reset();
+  if (!onlyOurs) return Get(renderer, request);
+  Node node = s.texts.extract(it);
+  return Remake(node, renderer, view, request);
 }
 
 TTF_Font* TextCache::Font(std::string_view path, int pixelSize) {
@@ -346,7 +417,7 @@ TTF_Font* TextCache::Font(std::string_view path, int pixelSize) {
     });
   }
   const std::string& file = Resolve(path);
-  if (auto it = s.fonts.find(std::make_pair(file, pixelSize)); it != s.fonts.end()) return it->second;
+  if (auto it = s.fonts.find(std::make_pair(std::string_view(file), pixelSize)); it != s.fonts.end()) return it->second;
   if (s.failed.count(path)) return nullptr;
   TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
   if (!f) {

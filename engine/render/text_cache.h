@@ -62,6 +62,11 @@ class TextCache {
   // no font opens or SDL fails. A handle keeps its texture alive; the cache keeps the most recent
   // ones nobody holds.
   static Handle Get(SDL_Renderer* renderer, const TextRequest& request);
+  // Get for a label whose text changes (a score, a countdown), `previous` being its last texture:
+  // on a miss, when only the caller and the cache hold `previous`, its entry is made over to
+  // `request` and its texture rewritten in place when the size stays (a changing score
+  // allocates nothing). `previous` is released either way.
+  static Handle Replace(SDL_Renderer* renderer, Handle& previous, const TextRequest& request);
   // The font at `pixelSize`, or null (logged once per path) when no file opens. Open until Clear.
   static TTF_Font* Font(std::string_view path, int pixelSize);
   // Forgets the texts of a renderer the caller is about to destroy or has destroyed itself

@@ -31,14 +31,14 @@ bool Text::Refresh(SDL_Renderer* r, int pixelSize) {
       alignment == renderedAlign_)
     return true;
   if (!r) return rendered_ != nullptr;
-  Release();
   renderedText_ = text;
   renderedPixels_ = pixelSize;
   renderedFont_ = font;
   renderedAlign_ = alignment;
   // White glyphs; the colour is applied per draw.
   const int col = static_cast<int>(alignment) % 3;
-  rendered_ = TextCache::Get(r, {.text = text,
+  // The last texture goes to the new text when nobody else shows it (a score label counting up).
+  rendered_ = TextCache::Replace(r, rendered_, {.text = text,
                                  .pixelSize = pixelSize,
                                  .font = font,
                                  .wrapWidth = kWrapAtNewlines,
