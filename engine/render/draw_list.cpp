@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/loop.h"
+#include "engine/core/time.h"
 #include "engine/core/window.h"
 #include "engine/render/software_draw.h"
 #include "engine/render/texture.h"
@@ -21,6 +22,13 @@ constexpr double kMostOfTheScreen = 0.6;
 // at most this many at once.
 constexpr long long kPresampleMinPixels = 16 * 16;
 constexpr size_t kPresampledKept = 48;
+// Presampled copies are kept in textures rounded up to this many pixels a side, so one left
+// undrawn for kPresampleIdleFrames can hand its texture to a new one of about its size (sprites
+// are drawn at ever new sizes) instead of a texture being made.
+constexpr int kPresampleGrain = 32;
+constexpr int64_t kPresampleIdleFrames = 30;
+
+int Grain(int v) { return (v + kPresampleGrain - 1) / kPresampleGrain * kPresampleGrain; }
 // At most this many regions per frame; more are merged, the closest pairs first.
 constexpr size_t kMaxRegions = 6;
 // Two regions are merged when one rect around both adds at most this many pixels.
@@ -80,11 +88,14 @@ struct Presampled {
   SDL_Texture* from = nullptr;
   std::array<int, 4> src{};
   int w = 0, h = 0;
-  SDL_Texture* tex = nullptr;
+  SDL_Texture* tex = nullptr;  // the copy is its top left w x h pixels
   bool opaque = false;  // every pixel's alpha is 255
   uint64_t generation = 0;
   long long lastUse = 0;
   bool stale = false;  // `from`'s pixels changed since `tex` was drawn from them
+  int tw = 0, th = 0;  // the size of `tex`
+  Uint32 format = 0;
+  int64_t lastFrame = 0;  // Time::frameCount when last drawn
 };
 
 struct State {
@@ -284,23 +295,24 @@ void IssueCut(SDL_Renderer* r, const Command& c, const Frame& f, const std::vect
     if (SDL_IntersectRect(&onScreen, &region, &part)) SDL_RenderCopy(r, scratch, &part, &part);
 }
 
-// Draws `from` of `source` scaled into all of `tex` (w x h) with no blending or modulation;
+// Draws `from` of `source` scaled into the top left w x h pixels of `tex` with no blending or modulation;
 // true when every pixel of it came out opaque.
 bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, SDL_Texture* tex, int w, int h) {
   SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(source, 255, 255, 255);
   SDL_SetTextureAlphaMod(source, 255);
   SDL_SetRenderTarget(r, tex);  // the window's viewport and clip come back with it
-  SDL_RenderCopy(r, source, &from, nullptr);
+  const SDL_Rect copy{0, 0, w, h};
+  SDL_RenderCopy(r, source, &from, &copy);
   auto& px = S().pixels;
   px.resize(static_cast<size_t>(w) * h * 4);
-  bool opaque = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
+  bool opaque = SDL_RenderReadPixels(r, &copy, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
   for (size_t i = 3; opaque && i < px.size(); i += 4) opaque = px[i] == 255;
   SDL_SetRenderTarget(r, nullptr);
   return opaque;
 }
 
-// The scaled copy `c` draws (to `w` x `h` pixels) as a texture of that size, made or reused;
+// The scaled copy `c` draws (to `w` x `h` pixels) in the top left of a texture, made or reused;
 // null when it cannot be made.
 const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   auto& s = S();
@@ -313,23 +325,38 @@ const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   for (Presampled& p : s.presampled)
     if (p.from == c.tex && p.src == src && p.w == w && p.h == h && p.generation == generation) {
       p.lastUse = ++s.uses;
+      p.lastFrame = Time::frameCount;
       if (p.stale) {
         p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h);
         p.stale = false;
       }
       return &p;
     }
+  const int gw = Grain(w), gh = Grain(h);
+  // A copy of the same texture size left undrawn a while hands its texture on.
+  auto idle = s.presampled.end();
+  for (auto it = s.presampled.begin(); it != s.presampled.end(); ++it)
+    if (it->tw == gw && it->th == gh && it->format == format && it->generation == generation &&
+        Time::frameCount - it->lastFrame > kPresampleIdleFrames && (idle == s.presampled.end() || it->lastUse < idle->lastUse))
+      idle = it;
+  if (idle != s.presampled.end()) {
+    Presampled& p = *idle;
+    p = {c.tex, src, w, h, p.tex, DrawPresampled(r, c.tex, from, p.tex, w, h), generation, ++s.uses, false,
+         gw, gh, format, Time::frameCount};
+    SoftwareDraw::TexturePixelsChanged(p.tex);
+    return &p;
+  }
   if (s.presampled.size() >= kPresampledKept) {
     auto oldest = std::min_element(s.presampled.begin(), s.presampled.end(),
                                    [](const Presampled& a, const Presampled& b) { return a.lastUse < b.lastUse; });
     if (oldest->generation == generation) SDL_DestroyTexture(oldest->tex);
     s.presampled.erase(oldest);
   }
-  SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, gw, gh);
   if (!tex) return nullptr;
   const bool opaque = DrawPresampled(r, c.tex, from, tex, w, h);
   if (s.presampled.capacity() < kPresampledKept) s.presampled.reserve(kPresampledKept);
-  s.presampled.push_back({c.tex, src, w, h, tex, opaque, generation, ++s.uses});
+  s.presampled.push_back({c.tex, src, w, h, tex, opaque, generation, ++s.uses, false, gw, gh, format, Time::frameCount});
   return &s.presampled.back();
 }
 
@@ -360,9 +387,10 @@ void IssueCutOrPresampled(SDL_Renderer* r, const Command& c, const Frame& f, con
       SDL_SetTextureColorMod(pre, c.colour[0], c.colour[1], c.colour[2]);
       SDL_SetTextureAlphaMod(pre, c.colour[3]);
       SDL_SetTextureBlendMode(pre, c.blend);
+      const SDL_Rect copy{0, 0, w, h};
       for (const SDL_Rect& region : regions) {
         SDL_RenderSetClipRect(r, &region);
-        SDL_RenderCopy(r, pre, nullptr, &dst);
+        SDL_RenderCopy(r, pre, &copy, &dst);
       }
       return;
     }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/time.h"
 #include "engine/core/window.h"
 
 namespace engine {
@@ -17,6 +18,14 @@ namespace {
 constexpr long long kMaxKeptPixels = 4 << 20;
 // A scaled copy larger than this is left to SDL (a picture that big is not worth keeping).
 constexpr long long kMaxPicturePixels = 1 << 20;
+// Pictures are kept in textures rounded up to this many pixels a side, so that a picture left
+// undrawn can hand its texture to a new one of about its size (sprites are drawn at ever new
+// sizes: planets of random scale, shrinking particles) instead of a texture being made.
+constexpr int kPictureGrain = 32;
+// Frames a picture goes undrawn before its texture may be handed on.
+constexpr int64_t kIdleFrames = 30;
+
+int Grain(int v) { return (v + kPictureGrain - 1) / kPictureGrain * kPictureGrain; }
 
 struct Key {
   SDL_Texture* tex;
@@ -34,9 +43,12 @@ struct KeyHash {
 };
 
 struct Picture {
-  SDL_Texture* pic = nullptr;
+  SDL_Texture* pic = nullptr;  // the picture is its top left w x h pixels
   uint64_t lastUse = 0;
   bool stale = false;  // the texture's pixels changed since the picture was drawn
+  int64_t lastFrame = 0;  // Time::frameCount when last drawn
+  int tw = 0, th = 0;     // the texture's size
+  Uint32 format = 0;
 };
 
 // SDL keeps one blit set-up per surface and makes it anew (allocating) whenever the surface's
@@ -90,6 +102,8 @@ void UseRenderer(SDL_Renderer* r) {
   s.scratch[0] = s.scratch[1] = nullptr;
   s.owner = r;
   s.ownerGeneration = Window::rendererGeneration();
+  s.pictures.reserve(256);  // buckets for a scene's pictures and twins, made once
+  s.twins.reserve(256);
 }
 
 void DropTwins(SDL_Texture* tex) {
@@ -103,7 +117,7 @@ void DropTwins(SDL_Texture* tex) {
 
 void Drop(std::unordered_map<Key, Picture, KeyHash>::iterator it) {
   auto& s = S();
-  s.keptPixels -= static_cast<long long>(it->first.w) * it->first.h;
+  s.keptPixels -= static_cast<long long>(it->second.tw) * it->second.th;
   DropTwins(it->second.pic);
   SDL_DestroyTexture(it->second.pic);
   s.pictures.erase(it);
@@ -223,6 +237,7 @@ SDL_Texture* ScaledPicture(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, con
   Key key{tex, src.x, src.y, src.w, src.h, w, h};
   if (auto it = s.pictures.find(key); it != s.pictures.end()) {
     it->second.lastUse = ++s.uses;
+    it->second.lastFrame = Time::frameCount;
     if (it->second.stale) {
       if (!DrawScaled(r, tex, src, it->second.pic, w, h)) return nullptr;
       it->second.stale = false;
@@ -230,19 +245,48 @@ SDL_Texture* ScaledPicture(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, con
     }
     return it->second.pic;
   }
-  const long long pixels = static_cast<long long>(w) * h;
-  EvictFor(pixels);
-  SDL_Texture* pic = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!pic) return nullptr;
+  const int tw = Grain(w), th = Grain(h);
   SDL_ScaleMode mode = SDL_ScaleModeNearest;
   SDL_GetTextureScaleMode(tex, &mode);
+  // A picture of the same texture size left undrawn gives its texture and its node.
+  for (auto it = s.pictures.begin(); it != s.pictures.end(); ++it) {
+    const Picture& idle = it->second;
+    if (idle.tw != tw || idle.th != th || idle.format != format || Time::frameCount - idle.lastFrame <= kIdleFrames)
+      continue;
+    auto node = s.pictures.extract(it);
+    Picture& p = node.mapped();
+    SDL_SetTextureScaleMode(p.pic, mode);
+    if (!DrawScaled(r, tex, src, p.pic, w, h)) {
+      s.keptPixels -= static_cast<long long>(p.tw) * p.th;
+      DropTwins(p.pic);
+      SDL_DestroyTexture(p.pic);
+      return nullptr;
+    }
+    // The twins served the last picture's flags; the new one starts with none.
+    if (auto t = s.twins.find(p.pic); t != s.twins.end()) {
+      for (SDL_Texture*& twin : t->second.twin)
+        if (twin) SDL_DestroyTexture(std::exchange(twin, nullptr));
+      t->second.home = -1;
+      t->second.stale = false;
+    }
+    node.key() = key;
+    p.lastUse = ++s.uses;
+    p.lastFrame = Time::frameCount;
+    p.stale = false;
+    ++s.made;
+    return s.pictures.insert(std::move(node)).position->second.pic;
+  }
+  const long long pixels = static_cast<long long>(tw) * th;
+  EvictFor(pixels);
+  SDL_Texture* pic = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, tw, th);
+  if (!pic) return nullptr;
   SDL_SetTextureScaleMode(pic, mode);
   const bool ok = DrawScaled(r, tex, src, pic, w, h);
   if (!ok) {
     SDL_DestroyTexture(pic);
     return nullptr;
   }
-  s.pictures.emplace(key, Picture{pic, ++s.uses});
+  s.pictures.emplace(key, Picture{pic, ++s.uses, false, Time::frameCount, tw, th, format});
   s.keptPixels += pixels;
   ++s.made;
   return pic;
@@ -288,8 +332,9 @@ void SoftwareDraw::Copy(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, 
     return;
   }
   SetState(pic, StateOf(tex));
+  const SDL_Rect picture{0, 0, w, h};
   const SDL_FRect at{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
-  SDL_RenderCopyF(r, ForFlags(r, pic), nullptr, &at);
+  SDL_RenderCopyF(r, ForFlags(r, pic), &picture, &at);
 }
 
 void SoftwareDraw::CopyEx(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst, double angle,
