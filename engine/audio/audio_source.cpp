@@ -226,7 +226,13 @@ void AudioSource::Play() {
     return;
   }
   alSourceStop(source_);
-  alSourcei(source_, AL_BUFFER, static_cast<ALint>(clip_->buffer()));
+  // A source that already holds the clip plays it again from the start: binding the buffer anew
+  // makes the device library allocate its queue entry again (a shot sound several times a second).
+  ALint type = 0, bound = 0;
+  alGetSourcei(source_, AL_SOURCE_TYPE, &type);
+  alGetSourcei(source_, AL_BUFFER, &bound);
+  if (type != AL_STATIC || static_cast<ALuint>(bound) != clip_->buffer())
+    alSourcei(source_, AL_BUFFER, static_cast<ALint>(clip_->buffer()));
   PushParams();
   alSourceRewind(source_);
   alSourcePlay(source_);

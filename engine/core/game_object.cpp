@@ -55,9 +55,15 @@ void GameObject::SetHierarchyActive(bool nowActive) {
       Routines::StopAll(c);
     }
   }
-  auto children = transform_->children();  // callbacks may reparent
-  for (Transform* child : children)
-    if (child->gameObject().activeSelf_) child->gameObject().SetHierarchyActive(nowActive);
+  // The children as they are now (callbacks may reparent), on a stack kept between calls (and
+  // shared by the nested ones): switching a level chunk on or off allocates nothing.
+  static std::vector<Transform*> stack;
+  const size_t from = stack.size();
+  stack.insert(stack.end(), transform_->children().begin(), transform_->children().end());
+  const size_t to = stack.size();
+  for (size_t i = from; i < to; ++i)
+    if (stack[i]->gameObject().activeSelf_) stack[i]->gameObject().SetHierarchyActive(nowActive);
+  stack.resize(from);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {

@@ -85,7 +85,21 @@ void Debug::LogWarning(std::string_view message, const Object* context) { Write(
 void Debug::LogError(std::string_view message, const Object* context) { Write(LogLevel::Error, message, context); }
 
 void Debug::Write(LogLevel level, std::string_view message, const Object* context) {
-  LogLine line{level, std::string(message), context ? context->name() : std::string()};
+  // The line is built in a buffer kept per thread, so a line in the middle of play allocates
+  // nothing once lines as long were written; a sink that logs gets a line of its own.
+  thread_local LogLine kept;
+  thread_local int depth = 0;
+  LogLine own;
+  LogLine& line = depth == 0 ? kept : own;
+  ++depth;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{depth};
+  line.level = level;
+  line.message.assign(message);
+  if (context) line.context.assign(context->name());
+  else line.context.clear();
   std::vector<std::pair<int, Sink>> sinks;
   {
     auto& s = State();

@@ -369,10 +369,10 @@ void GameUI::AnimateLabel(Text* label) {
       .AppendInterval(delayBeforeFade)
       .Append(UiTween::Fade(*label, 0.0f, fadeOutTime))
       .Append(Tween::Scale(tr, Vector3::zero(), fadeOutTime * 0.5f));
-  Handle<Text> held = label;
-  s.SetTarget(label).OnComplete([held] {
-    if (held) held->gameObject().SetActive(false);
-  });
+  // The label is the sequence's target: if it goes first the sequence ends quietly, without the
+  // callback, so a plain pointer is safe here (and fits the callback's own storage: no allocation
+  // per landing).
+  s.SetTarget(label).OnComplete([label] { label->gameObject().SetActive(false); });
 }
 
 void GameUI::OnDestroy() { ClearRewardAnalyticsListener(); }
