@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "engine/core/log.h"
+#include "engine/core/sdl_memory.h"
 
 namespace engine {
 namespace {
@@ -60,6 +61,7 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool headless) {
 bool Window::Open(const WindowDef& def) {
   auto& s = S();
   if (s.window) return true;
+  SdlMemory::Install();  // SDL's small blocks from a pool of their own
   s.headless = def.headless;
   if (def.headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
