@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -27,12 +26,31 @@ constexpr int kStreamPrimeBuffers = 2;
 
 namespace audio_detail {
 
+// The sample frames of each buffer queued on a source, oldest first: at most one per buffer,
+// kept in place (a deque took a new block of its own every few dozen buffers).
+struct QueuedFrames {
+  size_t frames[kStreamBuffers] = {};
+  int first = 0, count = 0;
+  bool empty() const { return count == 0; }
+  size_t front() const { return frames[first]; }
+  void push_back(size_t f) {  // one entry per queued buffer, so never more than kStreamBuffers
+    if (count == kStreamBuffers) return;
+    frames[(first + count) % kStreamBuffers] = f;
+    ++count;
+  }
+  void pop_front() {
+    first = (first + 1) % kStreamBuffers;
+    --count;
+  }
+  void clear() { first = count = 0; }
+};
+
 // What a source playing a streamed clip holds: its reader and the device buffers it cycles.
 struct SourceStream {
   VorbisReader reader;
   ALuint buffers[kStreamBuffers] = {};
   std::vector<ALuint> idle;           // not queued on the source
-  std::deque<size_t> queuedFrames;    // sample frames of each queued buffer, oldest first
+  QueuedFrames queuedFrames;          // sample frames of each queued buffer, oldest first
   int64_t framesPlayed = 0;           // in the buffers played and taken back since Play
   bool ended = false;                 // nothing more to queue (the end of a clip that does not loop)
   std::vector<int16_t> scratch;

@@ -248,12 +248,25 @@ SDL_Texture* ScaledPicture(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, con
   const int tw = Grain(w), th = Grain(h);
   SDL_ScaleMode mode = SDL_ScaleModeNearest;
   SDL_GetTextureScaleMode(tex, &mode);
-  // A picture of the same texture size left undrawn gives its texture and its node.
+  // A picture of the same texture size left undrawn gives its texture and its node: the least
+  // recently drawn of those last drawn under the flags this one will be (its twins still serve),
+  // else the least recently drawn.
+  const int want = FlagSet(StateOf(tex)) + (SDL_GetRenderTarget(r) ? kFlagSets / 2 : 0);
+  auto idle = s.pictures.end();
+  bool idleSameFlags = false;
   for (auto it = s.pictures.begin(); it != s.pictures.end(); ++it) {
-    const Picture& idle = it->second;
-    if (idle.tw != tw || idle.th != th || idle.format != format || Time::frameCount - idle.lastFrame <= kIdleFrames)
-      continue;
-    auto node = s.pictures.extract(it);
+    const Picture& p = it->second;
+    if (p.tw != tw || p.th != th || p.format != format || Time::frameCount - p.lastFrame <= kIdleFrames) continue;
+    auto t = s.twins.find(p.pic);
+    const bool sameFlags = t == s.twins.end() || t->second.home < 0 || t->second.home == want;
+    if (idle == s.pictures.end() || (sameFlags && !idleSameFlags) ||
+        (sameFlags == idleSameFlags && p.lastUse < idle->second.lastUse)) {
+      idle = it;
+      idleSameFlags = sameFlags;
+    }
+  }
+  if (idle != s.pictures.end()) {
+    auto node = s.pictures.extract(idle);
     Picture& p = node.mapped();
     SDL_SetTextureScaleMode(p.pic, mode);
     if (!DrawScaled(r, tex, src, p.pic, w, h)) {
@@ -262,12 +275,16 @@ SDL_Texture* ScaledPicture(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, con
       SDL_DestroyTexture(p.pic);
       return nullptr;
     }
-    // The twins served the last picture's flags; the new one starts with none.
     if (auto t = s.twins.find(p.pic); t != s.twins.end()) {
-      for (SDL_Texture*& twin : t->second.twin)
-        if (twin) SDL_DestroyTexture(std::exchange(twin, nullptr));
-      t->second.home = -1;
-      t->second.stale = false;
+      if (idleSameFlags) {
+        t->second.stale = true;  // copied again when next used
+      } else {
+        // They served the last picture's flags; the new one starts with none.
+        for (SDL_Texture*& twin : t->second.twin)
+          if (twin) SDL_DestroyTexture(std::exchange(twin, nullptr));
+        t->second.home = -1;
+        t->second.stale = false;
+      }
     }
     node.key() = key;
     p.lastUse = ++s.uses;
