@@ -196,7 +196,12 @@ void Issue(SDL_Renderer* r, const Command& c, const Frame& f, const SDL_Rect* re
   if (c.tex) {
     SDL_SetTextureColorMod(c.tex, c.colour[0], c.colour[1], c.colour[2]);
     SDL_SetTextureAlphaMod(c.tex, c.colour[3]);
-    SDL_SetTextureBlendMode(c.tex, c.blend);
+    // A copy of an opaque texture at full alpha blends to itself: sent unblended, the software
+    // renderer copies its pixels instead of mixing them (the same pixels, several times faster).
+    const bool opaque = c.blend == SDL_BLENDMODE_BLEND && c.colour[3] == 255 &&
+                        (c.kind == Kind::Copy || c.kind == Kind::CopyEx) && SoftwareDraw::Applies(r) &&
+                        Texture::IsOpaque(c.tex);
+    SDL_SetTextureBlendMode(c.tex, opaque ? SDL_BLENDMODE_NONE : c.blend);
   } else {
     SDL_SetRenderDrawColor(r, c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
     SDL_SetRenderDrawBlendMode(r, c.blend);

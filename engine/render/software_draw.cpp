@@ -343,44 +343,49 @@ struct Steps {
 constexpr double kSide = double(1 << 24);   // s and t: 1.0
 constexpr double kTexel = double(1 << 16);  // u and v: one texel
 
-// The columns [first, last) of a row where a place moving from `at` by `step` a pixel can lie
-// in [0, 1), a column to spare each side; within [first, last) already.
-void CutSpan(double at, double step, int& first, int& last) {
+// floor(a / b) and ceil(a / b) for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Cuts [first, last) to the columns x where at + x * step lies in [0, one).
+void CutSpan(int64_t at, int64_t step, int64_t one, int& first, int& last) {
+  int64_t lo, hi;  // x in [lo, hi]
   if (step == 0) {
-    if (at < -1e-9 || at >= 1 + 1e-9) last = first;
+    if (at < 0 || at >= one) last = first;
     return;
   }
-  double a = -at / step, b = (1 - at) / step;  // where it crosses 0 and 1
-  if (a > b) std::swap(a, b);
-  first = std::max(first, static_cast<int>(std::max(std::floor(a) - 1, -1e9)));
-  last = std::min(last, static_cast<int>(std::min(std::ceil(b) + 2, 1e9)));
+  if (step > 0) {
+    lo = CeilDiv(-at, step);
+    hi = FloorDiv(one - 1 - at, step);
+  } else {
+    lo = CeilDiv(at - (one - 1), -step);
+    hi = FloorDiv(at, -step);
+  }
+  first = static_cast<int>(std::max<int64_t>(first, lo));
+  last = static_cast<int>(std::min<int64_t>(last, hi + 1));
 }
 
 template <SDL_BlendMode kBlend, bool kModulate>
 void QuadRows(SDL_Surface* out, const Texels& tx, const SDL_Rect& area, const double (&row)[4], const double (&down)[4],
-              const double (&across)[2], const Steps& step, const Quad& q, bool keepAlpha) {
+              const Steps& step, const Quad& q, bool keepAlpha) {
   const int64_t one = static_cast<int64_t>(kSide);
   const Uint32* texels = tx.argb.data();
-  const int maxX = tx.w - 1, maxY = tx.h - 1;
+  const int maxX = tx.w - 1, maxY = tx.h - 1, pitch = tx.w;
+  const int32_t du = static_cast<int32_t>(step.u), dv = static_cast<int32_t>(step.v);
   for (int y = area.y; y < area.y + area.h; ++y) {
     // Each row's start is found afresh from its y (not summed row to row), and each pixel's
     // place from the row's start and its own x, so a clipped draw samples as a whole one.
-    const double rs = row[0] + down[0] * y, rt = row[1] + down[1] * y;
+    const int64_t s0 = std::llround((row[0] + down[0] * y) * kSide), t0 = std::llround((row[1] + down[1] * y) * kSide);
     int first = area.x, last = area.x + area.w;
-    CutSpan(rs, across[0], first, last);
-    CutSpan(rt, across[1], first, last);
+    CutSpan(s0, step.s, one, first, last);
+    CutSpan(t0, step.t, one, first, last);
     if (first >= last) continue;
-    int64_t s = std::llround(rs * kSide) + step.s * first;
-    int64_t t = std::llround(rt * kSide) + step.t * first;
-    int64_t u = std::llround((row[2] + down[2] * y) * kTexel) + step.u * first;
-    int64_t v = std::llround((row[3] + down[3] * y) * kTexel) + step.v * first;
+    int32_t u = static_cast<int32_t>(std::llround((row[2] + down[2] * y) * kTexel) + step.u * first);
+    int32_t v = static_cast<int32_t>(std::llround((row[3] + down[3] * y) * kTexel) + step.v * first);
     Uint32* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
-    for (int x = first; x < last; ++x, s += step.s, t += step.t, u += step.u, v += step.v) {
-      if (static_cast<uint64_t>(s) >= static_cast<uint64_t>(one) || static_cast<uint64_t>(t) >= static_cast<uint64_t>(one))
-        continue;
-      const int ix = std::clamp(static_cast<int>(u >> 16), 0, maxX);
-      const int iy = std::clamp(static_cast<int>(v >> 16), 0, maxY);
-      const Uint32 texel = texels[iy * tx.w + ix];
+    for (int x = first; x < last; ++x, u += du, v += dv) {
+      const int ix = std::clamp(u >> 16, 0, maxX), iy = std::clamp(v >> 16, 0, maxY);
+      const Uint32 texel = texels[iy * pitch + ix];
       if constexpr (kBlend != SDL_BLENDMODE_NONE && !kModulate) {
         // Most texels of a sprite are clear or solid: no need to read what lies under them.
         if (texel < 0x01000000u) continue;
@@ -447,8 +452,7 @@ void DrawQuad(SDL_Surface* out, const Texels& tx, const Quad& q, SDL_BlendMode b
                    std::llround((dsx * vx + dtx * vy) * kTexel)};
   const bool keepAlpha = out->format->Amask == 0;
   const bool modulate = (q.r & q.g & q.b & q.a) != 255;
-  const double across[2] = {dsx, dtx};
-  auto rows = [&](auto fn) { fn(out, tx, area, row, down, across, step, q, keepAlpha); };
+  auto rows = [&](auto fn) { fn(out, tx, area, row, down, step, q, keepAlpha); };
   switch (blend) {
     case SDL_BLENDMODE_NONE: modulate ? rows(QuadRows<SDL_BLENDMODE_NONE, true>) : rows(QuadRows<SDL_BLENDMODE_NONE, false>); break;
     case SDL_BLENDMODE_ADD: modulate ? rows(QuadRows<SDL_BLENDMODE_ADD, true>) : rows(QuadRows<SDL_BLENDMODE_ADD, false>); break;
