@@ -361,8 +361,10 @@ void CutSpan(int64_t at, int64_t step, int64_t one, int& first, int& last) {
     lo = CeilDiv(at - (one - 1), -step);
     hi = FloorDiv(at, -step);
   }
-  first = static_cast<int>(std::max<int64_t>(first, lo));
-  last = static_cast<int>(std::min<int64_t>(last, hi + 1));
+  // Kept within [first, last) before narrowing: a near-flat quad can give far-off columns.
+  const int64_t from = std::clamp<int64_t>(lo, first, last), to = std::clamp<int64_t>(hi + 1, first, last);
+  first = static_cast<int>(from);
+  last = static_cast<int>(std::max(from, to));
 }
 
 template <SDL_BlendMode kBlend, bool kModulate>
