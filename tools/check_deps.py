@@ -22,7 +22,7 @@ SYSTEM_HEADERS = {
     "PNG::PNG": re.compile(r"^png\.h$"),
     "SDL2_ttf::SDL2_ttf": re.compile(r"^SDL_ttf\.h$"),
     "box2d::box2d": re.compile(r"^box2d/"),
-    "OpenAL::OpenAL": re.compile(r"^AL/"),
+    "OpenAL::headers": re.compile(r"^AL/"),  # headers only: OpenAL is opened at run time
     "CURL::headers": re.compile(r"^curl/"),  # headers only: libcurl is opened at run time
     "nlohmann_json::nlohmann_json": re.compile(r"^nlohmann/"),
     "SQLite::SQLite3": re.compile(r"^sqlite3\.h$"),
