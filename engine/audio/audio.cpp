@@ -1,14 +1,13 @@
 #include "engine/audio/audio.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
-#include "engine/audio/openal_api.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/openal_api.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
 #include "engine/core/time.h"

@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "engine/audio/audio_device.h"
-#include "engine/audio/openal_api.h"
 #include "engine/audio/audio_stream.h"
+#include "engine/audio/openal_api.h"
 #include "engine/core/assets.h"
 #include "engine/core/background_jobs.h"
 #include "engine/core/log.h"
@@ -210,7 +210,7 @@ unsigned AudioClip::buffer() {
   Al().alGetError();
   Al().alGenBuffers(1, &b);
   Al().alBufferData(b, channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm_.data(),
-               static_cast<ALsizei>(pcm_.size() * sizeof(int16_t)), frequency_);
+                    static_cast<ALsizei>(pcm_.size() * sizeof(int16_t)), frequency_);
   if (Al().alGetError() != AL_NO_ERROR) {
     Debug::LogWarning("Could not hand the sound " + name_ + " to the audio device.");
     if (b) Al().alDeleteBuffers(1, &b);

@@ -1,6 +1,5 @@
 #include "engine/audio/audio_source.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -8,8 +7,8 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
-#include "engine/audio/openal_api.h"
 #include "engine/audio/audio_stream.h"
+#include "engine/audio/openal_api.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
 #include "engine/core/time.h"
@@ -143,8 +142,9 @@ void AudioSource::QueueStreamBuffers(int most) {
     if (got == 0) break;
     const ALuint b = st.idle.back();
     st.idle.pop_back();
-    Al().alBufferData(b, format, st.scratch.data(), static_cast<ALsizei>(got * static_cast<size_t>(clip_->channels()) * sizeof(int16_t)),
-                 clip_->frequency());
+    Al().alBufferData(b, format, st.scratch.data(),
+                      static_cast<ALsizei>(got * static_cast<size_t>(clip_->channels()) * sizeof(int16_t)),
+                      clip_->frequency());
     Al().alSourceQueueBuffers(source_, 1, &b);
     st.queuedFrames.push_back(got);
   }

@@ -41,12 +41,13 @@ std::string Load() {
   }
   OpenAl table{};
   const char* missing = nullptr;
-#define ORBIT_OPENAL_LOOKUP(name, type)                              \
-  table.name = reinterpret_cast<type>(dlsym(lib, #name));           \
+#define ORBIT_OPENAL_LOOKUP(name, type)                   \
+  table.name = reinterpret_cast<type>(dlsym(lib, #name)); \
   if (!table.name && !missing) missing = #name;
   ORBIT_OPENAL_FUNCTIONS(ORBIT_OPENAL_LOOKUP)
 #undef ORBIT_OPENAL_LOOKUP
-  if (missing) return std::string("Audio: ") + kOpenAlLibrary + " has no " + missing + "; the game plays without sound.";
+  if (missing)
+    return std::string("Audio: ") + kOpenAlLibrary + " has no " + missing + "; the game plays without sound.";
   loadedTable = table;
   current.store(&loadedTable, std::memory_order_release);
   return "";

@@ -16,28 +16,28 @@
 namespace engine::audio_detail {
 
 // The OpenAL functions the engine calls: name and pointer type, once for the table and its lookup.
-#define ORBIT_OPENAL_FUNCTIONS(X)                          \
-  X(alcOpenDevice, LPALCOPENDEVICE)                        \
-  X(alcCloseDevice, LPALCCLOSEDEVICE)                      \
-  X(alcCreateContext, LPALCCREATECONTEXT)                  \
-  X(alcDestroyContext, LPALCDESTROYCONTEXT)                \
-  X(alcMakeContextCurrent, LPALCMAKECONTEXTCURRENT)        \
-  X(alGetError, LPALGETERROR)                              \
-  X(alListenerf, LPALLISTENERF)                            \
-  X(alGenBuffers, LPALGENBUFFERS)                          \
-  X(alDeleteBuffers, LPALDELETEBUFFERS)                    \
-  X(alBufferData, LPALBUFFERDATA)                          \
-  X(alGenSources, LPALGENSOURCES)                          \
-  X(alDeleteSources, LPALDELETESOURCES)                    \
-  X(alSourcei, LPALSOURCEI)                                \
-  X(alSourcef, LPALSOURCEF)                                \
-  X(alSource3f, LPALSOURCE3F)                              \
-  X(alGetSourcei, LPALGETSOURCEI)                          \
-  X(alGetSourcef, LPALGETSOURCEF)                          \
-  X(alSourcePlay, LPALSOURCEPLAY)                          \
-  X(alSourceStop, LPALSOURCESTOP)                          \
-  X(alSourceRewind, LPALSOURCEREWIND)                      \
-  X(alSourceQueueBuffers, LPALSOURCEQUEUEBUFFERS)          \
+#define ORBIT_OPENAL_FUNCTIONS(X)                   \
+  X(alcOpenDevice, LPALCOPENDEVICE)                 \
+  X(alcCloseDevice, LPALCCLOSEDEVICE)               \
+  X(alcCreateContext, LPALCCREATECONTEXT)           \
+  X(alcDestroyContext, LPALCDESTROYCONTEXT)         \
+  X(alcMakeContextCurrent, LPALCMAKECONTEXTCURRENT) \
+  X(alGetError, LPALGETERROR)                       \
+  X(alListenerf, LPALLISTENERF)                     \
+  X(alGenBuffers, LPALGENBUFFERS)                   \
+  X(alDeleteBuffers, LPALDELETEBUFFERS)             \
+  X(alBufferData, LPALBUFFERDATA)                   \
+  X(alGenSources, LPALGENSOURCES)                   \
+  X(alDeleteSources, LPALDELETESOURCES)             \
+  X(alSourcei, LPALSOURCEI)                         \
+  X(alSourcef, LPALSOURCEF)                         \
+  X(alSource3f, LPALSOURCE3F)                       \
+  X(alGetSourcei, LPALGETSOURCEI)                   \
+  X(alGetSourcef, LPALGETSOURCEF)                   \
+  X(alSourcePlay, LPALSOURCEPLAY)                   \
+  X(alSourceStop, LPALSOURCESTOP)                   \
+  X(alSourceRewind, LPALSOURCEREWIND)               \
+  X(alSourceQueueBuffers, LPALSOURCEQUEUEBUFFERS)   \
   X(alSourceUnqueueBuffers, LPALSOURCEUNQUEUEBUFFERS)
 
 struct OpenAl {

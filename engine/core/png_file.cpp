@@ -85,7 +85,8 @@ SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& erro
   if (!surface) png_error(png, "out of memory");
   rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
   if (!rows) png_error(png, "out of memory");
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = static_cast<png_bytep>(surface->pixels) + size_t{y} * surface->pitch;
+  for (png_uint_32 y = 0; y < height; ++y)
+    rows[y] = static_cast<png_bytep>(surface->pixels) + size_t{y} * surface->pitch;
   png_read_image(png, rows);
   // What follows the pixels (text, time, the end chunk) is not read: nothing in it changes them.
   std::free(rows);

@@ -21,8 +21,8 @@ struct PngKind {
   const char* name;
   int width, height, depth, colorType;
   bool interlaced;
-  std::vector<uint8_t> samples;      // rows as stored, packed, each (width x channels x depth + 7) / 8 bytes
-  std::vector<png_color> palette;    // PLTE
+  std::vector<uint8_t> samples;       // rows as stored, packed: (width x channels x depth + 7) / 8 bytes each
+  std::vector<png_color> palette;     // PLTE
   std::vector<uint8_t> paletteAlpha;  // tRNS for a palette
   bool transparentColour;             // tRNS for grey or RGB: `colour`
   png_color_16 colour;
@@ -39,8 +39,9 @@ std::vector<uint8_t> Encode(const PngKind& k) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, AppendBytes, nullptr);
-  png_set_IHDR(png, info, k.width, k.height, k.depth, k.colorType, k.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, k.width, k.height, k.depth, k.colorType,
+               k.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   if (!k.palette.empty()) png_set_PLTE(png, info, k.palette.data(), static_cast<int>(k.palette.size()));
   if (!k.paletteAlpha.empty())
     png_set_tRNS(png, info, k.paletteAlpha.data(), static_cast<int>(k.paletteAlpha.size()), nullptr);
