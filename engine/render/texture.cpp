@@ -2,7 +2,6 @@
 #include "engine/render/texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <atomic>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/background_jobs.h"
 #include "engine/core/log.h"
+#include "engine/core/png_file.h"
 #include "engine/core/resources.h"
 #include "engine/core/window.h"
 
@@ -102,16 +102,8 @@ SDL_Surface* DecodeImage(const std::string& path, std::string& error) {
     error = problem;
     return nullptr;
   }
-  SDL_Surface* loaded = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "PNG");
-  if (!loaded) {
-    error = SDL_GetError();
-    return nullptr;
-  }
   // One pixel format for every texture keeps uploads and colour modulation simple.
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) error = SDL_GetError();
-  return rgba;
+  return DecodePng(bytes.data(), bytes.size(), error);
 }
 
 // True when every pixel of an ABGR8888 surface has alpha 255.
@@ -203,8 +195,6 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
   }
   // The size is known from the header now; the pixels are decoded on a worker thread while the
   // scene goes on building, and waited for when the texture is first drawn.
-  static const bool pngReady = (IMG_Init(IMG_INIT_PNG), true);  // once, before any thread uses it
-  (void)pngReady;
   auto t = std::shared_ptr<Texture>(new Texture());
   t->width_ = width;
   t->height_ = height;
