@@ -79,7 +79,6 @@ struct State {
   std::unordered_map<Key, Texels, KeyHash> texels;  // key: the region, w = h = 0
   long long keptTexels = 0;
   long long turnedInPlace = 0;
-  std::unordered_map<Key, SDL_Rect, KeyHash> cores;  // opaque cores of regions (w = h = 0)
 };
 
 State& S() {
@@ -101,7 +100,6 @@ void UseRenderer(SDL_Renderer* r) {
   s.pictures.clear();
   s.twins.clear();
   s.texels.clear();
-  s.cores.clear();
   s.keptPixels = 0;
   s.keptTexels = 0;
   s.scratch[0] = s.scratch[1] = nullptr;
@@ -619,51 +617,13 @@ bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int 
 
 bool SoftwareDraw::OpaqueCore(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& region, SDL_Rect& core) {
   core = {0, 0, 0, 0};
-  if (!tex || r != Window::renderer() || region.w <= 0 || region.h <= 0) return false;
-  UseRenderer(r);
-  auto& s = S();
-  const Key key{tex, region.x, region.y, region.w, region.h, 0, 0};
-  if (auto it = s.cores.find(key); it != s.cores.end()) {
-    core = it->second;
-    return core.w > 0;
-  }
-  Uint32 format = 0;
-  int tw = 0, th = 0;
-  const bool inside = SDL_QueryTexture(tex, &format, nullptr, &tw, &th) == 0 && region.x >= 0 && region.y >= 0 &&
-                      region.x + region.w <= tw && region.y + region.h <= th;
-  if (inside && (!SDL_ISPIXELFORMAT_ALPHA(format) || Texture::IsOpaque(tex))) {
-    core = {0, 0, region.w, region.h};
-  } else if (inside && static_cast<long long>(region.w) * region.h <= kMaxTurnedRegion) {
-    const bool kept = s.texels.count(key) != 0;
-    if (const Texels* t = TexelsOf(r, tex, region)) {
-      // From the middle texel outwards, a row or column at a time while the whole of it is
-      // opaque: the largest such rectangle of a rounded panel or button, or near it.
-      auto solid = [&](int x0, int y0, int x1, int y1) {  // [x0, x1) x [y0, y1)
-        for (int y = y0; y < y1; ++y)
-          for (int x = x0; x < x1; ++x)
-            if (t->argb[static_cast<size_t>(y) * t->w + x] < 0xff000000u) return false;
-        return true;
-      };
-      int x0 = t->w / 2, y0 = t->h / 2, x1 = x0 + 1, y1 = y0 + 1;
-      if (solid(x0, y0, x1, y1)) {
-        for (bool grew = true; grew;) {
-          grew = false;
-          if (x0 > 0 && solid(x0 - 1, y0, x0, y1)) --x0, grew = true;
-          if (x1 < t->w && solid(x1, y0, x1 + 1, y1)) ++x1, grew = true;
-          if (y0 > 0 && solid(x0, y0 - 1, x1, y0)) --y0, grew = true;
-          if (y1 < t->h && solid(x0, y1, x1, y1 + 1)) ++y1, grew = true;
-        }
-        core = {x0, y0, x1 - x0, y1 - y0};
-      }
-      if (!kept) {  // only the answer is kept, unless the texels are drawn turned too
-        s.keptTexels -= static_cast<long long>(t->w) * t->h;
-        s.texels.erase(key);
-      }
-    }
-  }
-  if (s.cores.size() > 4096) s.cores.clear();  // a bound; they are cheap to find again
-  s.cores.emplace(key, core);
-  return core.w > 0;
+  SDL_Rect whole;
+  if (!tex || r != Window::renderer() || region.w <= 0 || region.h <= 0 || !Texture::OpaqueCore(tex, whole) ||
+      !SDL_IntersectRect(&whole, &region, &core))
+    return false;
+  core.x -= region.x;
+  core.y -= region.y;
+  return true;
 }
 
 bool SoftwareDraw::DrawsQuadsInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount,
@@ -873,11 +833,6 @@ void SoftwareDraw::TextureChanged(SDL_Texture* tex) {
     if (it->first.tex == tex) Drop(it);
     it = next;
   }
-  for (auto it = s.cores.begin(); it != s.cores.end();) {
-    auto next = std::next(it);
-    if (it->first.tex == tex) s.cores.erase(it);
-    it = next;
-  }
   for (auto it = s.texels.begin(); it != s.texels.end();) {
     auto next = std::next(it);
     if (it->first.tex == tex) {
@@ -901,7 +856,6 @@ void SoftwareDraw::Reset() {
   s.scratch[0] = s.scratch[1] = nullptr;
   s.twinsMade = 0;
   s.texels.clear();
-  s.cores.clear();
   s.keptTexels = 0;
   s.turnedInPlace = 0;
   s.pictures.clear();

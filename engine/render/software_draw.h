@@ -47,9 +47,8 @@ class SoftwareDraw {
   // pixels), with the sums SDL's blitters use for a blended scaled copy; false when the output is
   // not one it can draw into (the caller then draws otherwise; nothing was drawn).
   static bool BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip);
-  // A rectangle of `region` of `tex` whose texels are all opaque (alpha 255), around its middle
-  // and as large as growing a row or column at a time makes it (all of it for an opaque region),
-  // relative to the region; false when the middle texel is not opaque. Read once and kept.
+  // The part of `region` of `tex` inside the texture's opaque core (Texture::OpaqueCore), relative
+  // to the region; false when the texture has none there (or was not made from decoded pixels).
   static bool OpaqueCore(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& region, SDL_Rect& core);
   // Forgets the scaled pictures made from `tex` (it was changed or is about to be freed).
   static void TextureChanged(SDL_Texture* tex);

@@ -122,7 +122,14 @@ TEST_F(DrawListTest, AFrameDrawnInItsChangedRegionsLooksExactlyAsTheWholeFrameDr
   std::mt19937 rng(7);
   SDL_Texture* backdrop = Noise(Window::width() / 2 + 3, Window::height() / 2 + 5, rng, 255);  // opaque, scaled up
   SDL_Texture* sprite = Noise(40, 24, rng, 0);
-  SDL_Texture* card = Noise(30, 20, rng, 255);  // opaque: hides what changed under it
+  // A rounded panel: its opaque body hides what changed under it, its clear corners do not.
+  auto panel = Texture::Load("ui/panel.png");
+  ASSERT_TRUE(panel && panel->sdl());
+  SDL_Texture* card = panel->sdl();
+  SDL_Rect core;
+  ASSERT_TRUE(Texture::OpaqueCore(card, core));
+  ASSERT_GT(core.w, 0);
+  ASSERT_LT(core.w, panel->width()) << "the corners are clear";
   struct Item {
     // 0 copy, 1 scaled copy, 2 tinted scaled copy, 3 turned copy, 4 fill, 5 triangles,
     // 6 opaque copy (scaled), 7 a turned parallelogram of two triangles
@@ -134,6 +141,20 @@ TEST_F(DrawListTest, AFrameDrawnInItsChangedRegionsLooksExactlyAsTheWholeFrameDr
   for (int i = 0; i < 20; ++i)
     items.push_back({i % 8, float(rng() % 480), float(rng() % 900), 20 + float(rng() % 120), 20 + float(rng() % 90),
                      float(rng() % 360), {Uint8(rng()), Uint8(rng()), Uint8(rng()), Uint8(128 + rng() % 128)}});
+  // Each panel lies over the item before it (which changes beneath it) and under the one after
+  // it (which changes above it).
+  for (size_t i = 1; i < items.size(); ++i) {
+    if (items[i].kind == 6) {
+      items[i].x = items[i - 1].x - 10;
+      items[i].y = items[i - 1].y - 10;
+      items[i].w = 160;
+      items[i].h = 120;
+    }
+    if (items[i].kind == 7) {
+      items[i].x = items[i - 1].x + 30;
+      items[i].y = items[i - 1].y + 30;
+    }
+  }
   auto draw = [&](bool force) {
     DrawList::Begin();
     SDL_SetRenderDrawColor(r, 9, 9, 30, 255);
@@ -195,7 +216,7 @@ TEST_F(DrawListTest, AFrameDrawnInItsChangedRegionsLooksExactlyAsTheWholeFrameDr
     ASSERT_EQ(differing, 0u) << "pixels that differ from the frame drawn whole";
   }
   EXPECT_GT(DrawList::partialFrames(), 30) << "most frames were drawn in regions";
-  for (SDL_Texture* t : {backdrop, sprite, card}) {
+  for (SDL_Texture* t : {backdrop, sprite}) {
     DrawList::TextureChanged(t);
     SDL_DestroyTexture(t);
   }
