@@ -19,18 +19,18 @@ LAYERS = ("engine", "sdk", "game")
 # System headers by the CMake target of the package that provides them.
 SYSTEM_HEADERS = {
     "SDL2::SDL2": re.compile(r"^SDL(_[a-z]+)?\.h$"),
-    "SDL2_image::SDL2_image": re.compile(r"^SDL_image\.h$"),
+    "PNG::PNG": re.compile(r"^png\.h$"),
     "SDL2_ttf::SDL2_ttf": re.compile(r"^SDL_ttf\.h$"),
     "box2d::box2d": re.compile(r"^box2d/"),
-    "OpenAL::OpenAL": re.compile(r"^AL/"),
+    "OpenAL::headers": re.compile(r"^AL/"),  # headers only: OpenAL is opened at run time
     "CURL::headers": re.compile(r"^curl/"),  # headers only: libcurl is opened at run time
     "nlohmann_json::nlohmann_json": re.compile(r"^nlohmann/"),
     "SQLite::SQLite3": re.compile(r"^sqlite3\.h$"),
     "PkgConfig::VORBISFILE": re.compile(r"^vorbis/"),
 }
-# SDL_image.h and SDL_ttf.h include SDL.h themselves, so a library naming them may use SDL's
-# headers through them; everything else must be named.
-IMPLIED = {"SDL2_image::SDL2_image": {"SDL2::SDL2"}, "SDL2_ttf::SDL2_ttf": {"SDL2::SDL2"}}
+# SDL_ttf.h includes SDL.h itself, so a library naming it may use SDL's headers through it;
+# everything else must be named.
+IMPLIED = {"SDL2_ttf::SDL2_ttf": {"SDL2::SDL2"}}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 LIBRARY = re.compile(r"orbit_library\(\s*(\w+)\s+DEPS\s+([^)]*)\)", re.S)

@@ -1,8 +1,5 @@
 #include "engine/audio/audio.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
@@ -10,6 +7,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/openal_api.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
 #include "engine/core/time.h"
@@ -23,20 +21,23 @@ DeviceState& Device() {
 }
 }  // namespace audio_detail
 
+using audio_detail::Al;
 using audio_detail::Device;
 
 namespace {
 
-// Opens a device and makes a context of it current; both null when it cannot.
+// Opens a device and makes a context of it current; both null when it cannot. The first open
+// loads OpenAL itself (on the opening thread, away from the first frame).
 audio_detail::Opened OpenDevice(const char* deviceName) {
-  ALCdevice* dev = alcOpenDevice(deviceName);
-  ALCcontext* ctx = dev ? alcCreateContext(dev, nullptr) : nullptr;
-  if (!ctx || !alcMakeContextCurrent(ctx)) {
-    if (ctx) alcDestroyContext(ctx);
-    if (dev) alcCloseDevice(dev);
+  if (const std::string& problem = audio_detail::LoadOpenAl(); !problem.empty()) return {.problem = problem};
+  ALCdevice* dev = Al().alcOpenDevice(deviceName);
+  ALCcontext* ctx = dev ? Al().alcCreateContext(dev, nullptr) : nullptr;
+  if (!ctx || !Al().alcMakeContextCurrent(ctx)) {
+    if (ctx) Al().alcDestroyContext(ctx);
+    if (dev) Al().alcCloseDevice(dev);
     return {};
   }
-  return {dev, ctx};
+  return {.device = dev, .context = ctx};
 }
 
 // The device must be closed (and an open in progress finished) before the library unloads.
@@ -52,13 +53,14 @@ void CloseAtExit() {
 bool Take(audio_detail::Opened opened) {
   auto& d = Device();
   if (!opened.context) {
+    if (!opened.problem.empty()) Debug::LogWarning(opened.problem);
     Debug::LogWarning("Audio device unavailable; the game runs silently.");
     return false;
   }
   d.device = opened.device;
   d.context = opened.context;
   CloseAtExit();
-  alListenerf(AL_GAIN, d.listenerVolume);
+  Al().alListenerf(AL_GAIN, d.listenerVolume);
   return true;
 }
 
@@ -119,10 +121,10 @@ void Audio::Shutdown() {
   for (AudioSource* s : d.sources) s->ReleaseDevice();
   for (AudioClip* c : d.clips) c->ReleaseDevice();
   if (d.context) {
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(static_cast<ALCcontext*>(d.context));
+    Al().alcMakeContextCurrent(nullptr);
+    Al().alcDestroyContext(static_cast<ALCcontext*>(d.context));
   }
-  if (d.device) alcCloseDevice(static_cast<ALCdevice*>(d.device));
+  if (d.device) Al().alcCloseDevice(static_cast<ALCdevice*>(d.device));
   d.context = nullptr;
   d.device = nullptr;
 }
@@ -134,7 +136,7 @@ float AudioListener::volume() { return Device().listenerVolume; }
 void AudioListener::set_volume(float v) {
   auto& d = Device();
   d.listenerVolume = std::clamp(v, 0.0f, 1.0f);
-  if (d.context) alListenerf(AL_GAIN, d.listenerVolume);  // a device opened later takes it then
+  if (d.context) Al().alListenerf(AL_GAIN, d.listenerVolume);  // a device opened later takes it then
 }
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/audio/audio_clip.h"
 
-#include <AL/al.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,12 +8,16 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_stream.h"
+#include "engine/audio/openal_api.h"
 #include "engine/core/assets.h"
 #include "engine/core/background_jobs.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
 namespace engine {
+
+using audio_detail::Al;
+
 namespace {
 
 // Ogg clips longer than this are streamed (the music): decoded a piece at a time by the sources
@@ -204,13 +207,13 @@ float AudioClip::length() const { return static_cast<float>(samples()) / static_
 unsigned AudioClip::buffer() {
   if (buffer_ || streamed() || !audio_detail::HasDevice() || pcm().empty()) return buffer_;
   ALuint b = 0;
-  alGetError();
-  alGenBuffers(1, &b);
-  alBufferData(b, channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm_.data(),
-               static_cast<ALsizei>(pcm_.size() * sizeof(int16_t)), frequency_);
-  if (alGetError() != AL_NO_ERROR) {
+  Al().alGetError();
+  Al().alGenBuffers(1, &b);
+  Al().alBufferData(b, channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm_.data(),
+                    static_cast<ALsizei>(pcm_.size() * sizeof(int16_t)), frequency_);
+  if (Al().alGetError() != AL_NO_ERROR) {
     Debug::LogWarning("Could not hand the sound " + name_ + " to the audio device.");
-    if (b) alDeleteBuffers(1, &b);
+    if (b) Al().alDeleteBuffers(1, &b);
     return 0;
   }
   buffer_ = b;
@@ -220,7 +223,7 @@ unsigned AudioClip::buffer() {
 void AudioClip::ReleaseDevice() {
   if (buffer_ && audio_detail::HasDevice()) {
     // Sources still holding the buffer are detached by Shutdown first.
-    alDeleteBuffers(1, &buffer_);
+    Al().alDeleteBuffers(1, &buffer_);
   }
   buffer_ = 0;
 }

@@ -1,6 +1,7 @@
 // Private to engine/audio: the open device and the clips and sources that hold device objects.
 #pragma once
 #include <future>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -14,6 +15,7 @@ namespace engine::audio_detail {
 struct Opened {
   void* device = nullptr;
   void* context = nullptr;
+  std::string problem;  // why OpenAL itself is missing (the log line), else empty
 };
 
 struct DeviceState {

@@ -1,7 +1,5 @@
 #include "engine/audio/audio_source.h"
 
-#include <AL/al.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -9,11 +7,15 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_stream.h"
+#include "engine/audio/openal_api.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
 #include "engine/core/time.h"
 
 namespace engine {
+
+using audio_detail::Al;
+
 namespace {
 constexpr float kMinPitch = 0.01f;
 // A streamed clip plays from this many device buffers of this length each (seconds): one second
@@ -90,13 +92,13 @@ bool AudioSource::EnsureSource() {
   if (source_) return true;
   if (!audio_detail::HasDevice()) return false;
   ALuint s = 0;
-  alGetError();
-  alGenSources(1, &s);
-  if (alGetError() != AL_NO_ERROR || !s) return false;
+  Al().alGetError();
+  Al().alGenSources(1, &s);
+  if (Al().alGetError() != AL_NO_ERROR || !s) return false;
   source_ = s;
   // 2D: the source sits on the listener.
-  alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
-  alSource3f(source_, AL_POSITION, 0, 0, 0);
+  Al().alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
+  Al().alSource3f(source_, AL_POSITION, 0, 0, 0);
   audio_detail::Device().sources.push_back(this);
   PushParams();
   return true;
@@ -104,17 +106,17 @@ bool AudioSource::EnsureSource() {
 
 void AudioSource::PushParams() {
   if (!source_) return;
-  alSourcef(source_, AL_GAIN, mute_ ? 0.0f : volume_);
-  alSourcef(source_, AL_PITCH, pitch_);
+  Al().alSourcef(source_, AL_GAIN, mute_ ? 0.0f : volume_);
+  Al().alSourcef(source_, AL_PITCH, pitch_);
   // A streamed clip loops in its reader: the device only ever sees the queue run on.
   const bool streamed = clip_ && clip_->streamed();
-  alSourcei(source_, AL_LOOPING, loop_ && !streamed ? AL_TRUE : AL_FALSE);
+  Al().alSourcei(source_, AL_LOOPING, loop_ && !streamed ? AL_TRUE : AL_FALSE);
 }
 
 void AudioSource::StartStream() {
   auto& d = audio_detail::Device();
-  alSourceStop(source_);
-  alSourcei(source_, AL_BUFFER, 0);  // takes every queued buffer back
+  Al().alSourceStop(source_);
+  Al().alSourcei(source_, AL_BUFFER, 0);  // takes every queued buffer back
   if (!stream_) {
     auto stream = std::make_unique<audio_detail::SourceStream>();
     std::string error;
@@ -122,9 +124,9 @@ void AudioSource::StartStream() {
       Debug::LogWarning("Could not load the sound " + clip_->name() + ": " + error);
       return;  // plays as silence
     }
-    alGetError();
-    alGenBuffers(kStreamBuffers, stream->buffers);
-    if (alGetError() != AL_NO_ERROR) {
+    Al().alGetError();
+    Al().alGenBuffers(kStreamBuffers, stream->buffers);
+    if (Al().alGetError() != AL_NO_ERROR) {
       Debug::LogWarning("Could not hand the sound " + clip_->name() + " to the audio device.");
       return;
     }
@@ -143,7 +145,7 @@ void AudioSource::StartStream() {
   st.ended = false;
   QueueStreamBuffers(kStreamPrimeBuffers);
   PushParams();
-  alSourcePlay(source_);
+  Al().alSourcePlay(source_);
   EnsureUpdateHook();
 }
 
@@ -158,9 +160,10 @@ void AudioSource::QueueStreamBuffers(int most) {
     if (got == 0) break;
     const ALuint b = st.idle.back();
     st.idle.pop_back();
-    alBufferData(b, format, st.scratch.data(), static_cast<ALsizei>(got * static_cast<size_t>(clip_->channels()) * sizeof(int16_t)),
-                 clip_->frequency());
-    alSourceQueueBuffers(source_, 1, &b);
+    Al().alBufferData(b, format, st.scratch.data(),
+                      static_cast<ALsizei>(got * static_cast<size_t>(clip_->channels()) * sizeof(int16_t)),
+                      clip_->frequency());
+    Al().alSourceQueueBuffers(source_, 1, &b);
     st.queuedFrames.push_back(got);
   }
 }
@@ -169,27 +172,27 @@ void AudioSource::RefillStream() {
   if (!stream_ || !source_ || !playing_) return;
   auto& st = *stream_;
   ALint processed = 0;
-  alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+  Al().alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
   for (; processed > 0 && !st.queuedFrames.empty(); --processed) {
     ALuint b = 0;
-    alSourceUnqueueBuffers(source_, 1, &b);
+    Al().alSourceUnqueueBuffers(source_, 1, &b);
     st.framesPlayed += static_cast<int64_t>(st.queuedFrames.front());
     st.queuedFrames.pop_front();
     st.idle.push_back(b);
   }
   QueueStreamBuffers(kStreamBuffers);
   ALint state = AL_STOPPED;
-  alGetSourcei(source_, AL_SOURCE_STATE, &state);
+  Al().alGetSourcei(source_, AL_SOURCE_STATE, &state);
   // A frame longer than the queue lets the device run dry: it goes on where it stopped.
-  if (state != AL_PLAYING && !st.queuedFrames.empty()) alSourcePlay(source_);
+  if (state != AL_PLAYING && !st.queuedFrames.empty()) Al().alSourcePlay(source_);
 }
 
 void AudioSource::DropStream() {
   if (!stream_) return;
   if (source_ && audio_detail::HasDevice()) {
-    alSourceStop(source_);
-    alSourcei(source_, AL_BUFFER, 0);
-    alDeleteBuffers(kStreamBuffers, stream_->buffers);
+    Al().alSourceStop(source_);
+    Al().alSourcei(source_, AL_BUFFER, 0);
+    Al().alDeleteBuffers(kStreamBuffers, stream_->buffers);
   }
   std::erase(audio_detail::Device().streaming, this);
   stream_.reset();
@@ -198,9 +201,9 @@ void AudioSource::DropStream() {
 void AudioSource::ReleaseDevice() {
   DropStream();
   if (source_ && audio_detail::HasDevice()) {
-    alSourceStop(source_);
-    alSourcei(source_, AL_BUFFER, 0);
-    alDeleteSources(1, &source_);
+    Al().alSourceStop(source_);
+    Al().alSourcei(source_, AL_BUFFER, 0);
+    Al().alDeleteSources(1, &source_);
   }
   if (source_) std::erase(audio_detail::Device().sources, this);
   source_ = 0;
@@ -210,7 +213,7 @@ void AudioSource::set_clip(std::shared_ptr<AudioClip> clip) {
   if (clip_ == clip) return;
   Stop();
   DropStream();
-  if (source_) alSourcei(source_, AL_BUFFER, 0);
+  if (source_) Al().alSourcei(source_, AL_BUFFER, 0);
   clip_ = std::move(clip);
 }
 
@@ -243,29 +246,29 @@ void AudioSource::Play() {
     StartStream();
     return;
   }
-  alSourceStop(source_);
+  Al().alSourceStop(source_);
   // A source that already holds the clip plays it again from the start: binding the buffer anew
   // makes the device library allocate its queue entry again (a shot sound several times a second).
   ALint type = 0, bound = 0;
-  alGetSourcei(source_, AL_SOURCE_TYPE, &type);
-  alGetSourcei(source_, AL_BUFFER, &bound);
+  Al().alGetSourcei(source_, AL_SOURCE_TYPE, &type);
+  Al().alGetSourcei(source_, AL_BUFFER, &bound);
   if (type != AL_STATIC || static_cast<ALuint>(bound) != clip_->buffer())
-    alSourcei(source_, AL_BUFFER, static_cast<ALint>(clip_->buffer()));
+    Al().alSourcei(source_, AL_BUFFER, static_cast<ALint>(clip_->buffer()));
   PushParams();
-  alSourceRewind(source_);
-  alSourcePlay(source_);
+  Al().alSourceRewind(source_);
+  Al().alSourcePlay(source_);
 }
 
 void AudioSource::Stop() {
   playing_ = false;
-  if (source_) alSourceStop(source_);
+  if (source_) Al().alSourceStop(source_);
 }
 
 bool AudioSource::isPlaying() const {
   if (!playing_ || !clip_) return false;
   if (source_) {
     ALint state = AL_STOPPED;
-    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    Al().alGetSourcei(source_, AL_SOURCE_STATE, &state);
     // A stream that ran dry before its end goes on at the next refill.
     return state == AL_PLAYING || (stream_ && !stream_->ended);
   }
@@ -277,13 +280,13 @@ float AudioSource::time() const {
   if (!isPlaying()) return 0;
   if (stream_ && source_) {
     ALint offset = 0;  // sample frames into the oldest queued buffer
-    alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+    Al().alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
     const int64_t total = std::max(clip_->samples(), 1);
     return static_cast<float>((stream_->framesPlayed + offset) % total) / static_cast<float>(clip_->frequency());
   }
   if (source_) {
     ALfloat t = 0;
-    alGetSourcef(source_, AL_SEC_OFFSET, &t);
+    Al().alGetSourcef(source_, AL_SEC_OFFSET, &t);
     return t;
   }
   float played = static_cast<float>(Time::realtimeSinceStartup() - startedAt_) * pitch_;
@@ -294,14 +297,14 @@ float AudioSource::time() const {
 float AudioSource::outputVolume() const {
   if (!source_) return mute_ ? 0.0f : volume_;
   ALfloat v = 0;
-  alGetSourcef(source_, AL_GAIN, &v);
+  Al().alGetSourcef(source_, AL_GAIN, &v);
   return v;
 }
 
 float AudioSource::outputPitch() const {
   if (!source_) return pitch_;
   ALfloat v = 0;
-  alGetSourcef(source_, AL_PITCH, &v);
+  Al().alGetSourcef(source_, AL_PITCH, &v);
   return v;
 }
 

@@ -1,9 +1,9 @@
 #include "engine/core/window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "engine/core/log.h"
+#include "engine/core/png_file.h"
 #include "engine/core/sdl_memory.h"
 
 namespace engine {
@@ -90,7 +90,6 @@ bool Window::Open(const WindowDef& def) {
   s.keepsLastFrame = SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   ++s.rendererGeneration;
   SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
-  IMG_Init(IMG_INIT_PNG);
   return true;
 }
 
@@ -149,10 +148,12 @@ bool Window::SaveScreenshot(const std::string& path) {
   int w = width(), h = height();
   SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
   if (!surf) return false;
-  bool ok = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, surf->pixels, surf->pitch) == 0 &&
-            IMG_SavePNG(surf, path.c_str()) == 0;
+  std::string error;
+  bool ok = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, surf->pixels, surf->pitch) == 0;
+  if (!ok) error = SDL_GetError();
+  ok = ok && SavePng(surf, path, error);
   SDL_FreeSurface(surf);
-  if (!ok) Debug::LogError("Could not write the screenshot " + path + ": " + SDL_GetError());
+  if (!ok) Debug::LogError("Could not write the screenshot " + path + ": " + error);
   return ok;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/fracture/sprite_fracture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/game_object.h"
+#include "engine/core/png_file.h"
 #include "engine/core/random.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/rigidbody2d.h"
@@ -58,9 +58,8 @@ std::optional<OpaqueDisc> FindOpaqueDisc(const std::string& path, const Rect& re
                     std::to_string(rect.width) + "," + std::to_string(rect.height);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::optional<OpaqueDisc> disc;
-  SDL_Surface* loaded = IMG_Load(Assets::Path(path).c_str());
-  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-  if (loaded) SDL_FreeSurface(loaded);
+  std::string error;
+  SDL_Surface* rgba = LoadPngFile(Assets::Path(path), error);
   if (rgba && SDL_LockSurface(rgba) == 0) {
     int x0 = std::max(0, static_cast<int>(rect.x)), y0 = std::max(0, static_cast<int>(rect.y));
     int x1 = std::min(rgba->w, static_cast<int>(rect.x + rect.width));

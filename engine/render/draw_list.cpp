@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/core/loop.h"
@@ -29,8 +30,11 @@ constexpr int kPresampleGrain = 32;
 constexpr int64_t kPresampleIdleFrames = 30;
 
 int Grain(int v) { return (v + kPresampleGrain - 1) / kPresampleGrain * kPresampleGrain; }
+// The pixels of a presampled copy up to this size are kept too, to blend it 1:1 as SDL blends
+// the scaled copy (SoftwareDraw::BlendInPlace).
+constexpr long long kPresampleKeepPixels = 512 * 512;
 // At most this many regions per frame; more are merged, the closest pairs first.
-constexpr size_t kMaxRegions = 6;
+constexpr size_t kMaxRegions = 32;
 // Two regions are merged when one rect around both adds at most this many pixels.
 constexpr int kMergeSlack = 32 * 32;
 
@@ -55,7 +59,8 @@ struct Command {
   SDL_Rect bounds{};
   bool fullScreen = false;
   // A scaled or turned copy, or triangles: SDL samples a clipped one differently from a whole
-  // one, so where a region cuts it, it is drawn whole aside (see IssueCut).
+  // one, so where a region cuts it, it is drawn whole aside (see IssueCut). Not so for turned
+  // copies the game rasterises itself (SoftwareDraw::TurnsInPlace).
   bool drawnWhole = false;
   bool operator==(const Command& o) const {
     return kind == o.kind && tex == o.tex && colour == o.colour && blend == o.blend && hasSrc == o.hasSrc &&
@@ -90,6 +95,7 @@ struct Presampled {
   int w = 0, h = 0;
   SDL_Texture* tex = nullptr;  // the copy is its top left w x h pixels
   bool opaque = false;  // every pixel's alpha is 255
+  std::vector<Uint32> argb;  // its pixels, when not opaque and small enough (see kPresampleKeepPixels)
   uint64_t generation = 0;
   long long lastUse = 0;
   bool stale = false;  // `from`'s pixels changed since `tex` was drawn from them
@@ -202,7 +208,12 @@ void Issue(SDL_Renderer* r, const Command& c, const Frame& f, const SDL_Rect* re
   if (c.tex) {
     SDL_SetTextureColorMod(c.tex, c.colour[0], c.colour[1], c.colour[2]);
     SDL_SetTextureAlphaMod(c.tex, c.colour[3]);
-    SDL_SetTextureBlendMode(c.tex, c.blend);
+    // A copy of an opaque texture at full alpha blends to itself: sent unblended, the software
+    // renderer copies its pixels instead of mixing them (the same pixels, several times faster).
+    const bool opaque = c.blend == SDL_BLENDMODE_BLEND && c.colour[3] == 255 &&
+                        (c.kind == Kind::Copy || c.kind == Kind::CopyEx) && SoftwareDraw::Applies(r) &&
+                        Texture::IsOpaque(c.tex);
+    SDL_SetTextureBlendMode(c.tex, opaque ? SDL_BLENDMODE_NONE : c.blend);
   } else {
     SDL_SetRenderDrawColor(r, c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
     SDL_SetRenderDrawBlendMode(r, c.blend);
@@ -295,9 +306,11 @@ void IssueCut(SDL_Renderer* r, const Command& c, const Frame& f, const std::vect
     if (SDL_IntersectRect(&onScreen, &region, &part)) SDL_RenderCopy(r, scratch, &part, &part);
 }
 
-// Draws `from` of `source` scaled into the top left w x h pixels of `tex` with no blending or modulation;
-// true when every pixel of it came out opaque.
-bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, SDL_Texture* tex, int w, int h) {
+// Draws `from` of `source` scaled into the top left w x h pixels of `tex` with no blending or
+// modulation; true when every pixel of it came out opaque. `argb` gets its pixels when it is not
+// opaque and small enough (kPresampleKeepPixels), else is emptied (its room is kept).
+bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, SDL_Texture* tex, int w, int h,
+                    std::vector<Uint32>& argb) {
   SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(source, 255, 255, 255);
   SDL_SetTextureAlphaMod(source, 255);
@@ -309,6 +322,11 @@ bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, 
   bool opaque = SDL_RenderReadPixels(r, &copy, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
   for (size_t i = 3; opaque && i < px.size(); i += 4) opaque = px[i] == 255;
   SDL_SetRenderTarget(r, nullptr);
+  argb.clear();
+  if (!opaque && static_cast<long long>(w) * h <= kPresampleKeepPixels) {
+    argb.resize(static_cast<size_t>(w) * h);
+    std::memcpy(argb.data(), px.data(), argb.size() * 4);
+  }
   return opaque;
 }
 
@@ -327,7 +345,7 @@ const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
       p.lastUse = ++s.uses;
       p.lastFrame = Time::frameCount;
       if (p.stale) {
-        p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h);
+        p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h, p.argb);
         p.stale = false;
       }
       return &p;
@@ -341,8 +359,14 @@ const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
       idle = it;
   if (idle != s.presampled.end()) {
     Presampled& p = *idle;
-    p = {c.tex, src, w, h, p.tex, DrawPresampled(r, c.tex, from, p.tex, w, h), generation, ++s.uses, false,
-         gw, gh, format, Time::frameCount};
+    p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h, p.argb);  // its pixels' room is reused too
+    p.from = c.tex;
+    p.src = src;
+    p.w = w;
+    p.h = h;
+    p.lastUse = ++s.uses;
+    p.stale = false;
+    p.lastFrame = Time::frameCount;
     SoftwareDraw::TexturePixelsChanged(p.tex);
     return &p;
   }
@@ -354,9 +378,11 @@ const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   }
   SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, gw, gh);
   if (!tex) return nullptr;
-  const bool opaque = DrawPresampled(r, c.tex, from, tex, w, h);
+  std::vector<Uint32> argb;
+  const bool opaque = DrawPresampled(r, c.tex, from, tex, w, h, argb);
   if (s.presampled.capacity() < kPresampledKept) s.presampled.reserve(kPresampledKept);
-  s.presampled.push_back({c.tex, src, w, h, tex, opaque, generation, ++s.uses, false, gw, gh, format, Time::frameCount});
+  s.presampled.push_back(
+      {c.tex, src, w, h, tex, opaque, std::move(argb), generation, ++s.uses, false, gw, gh, format, Time::frameCount});
   return &s.presampled.back();
 }
 
@@ -393,6 +419,19 @@ void IssueCutOrPresampled(SDL_Renderer* r, const Command& c, const Frame& f, con
         SDL_RenderCopy(r, pre, &copy, &dst);
       }
       return;
+    }
+    // Untinted with clear pixels: blended 1:1 from its kept pixels the way SDL blends the
+    // scaled copy (its generic blitter's sums, not the 1:1 blitter's).
+    // (One over the output's edge SDL scales aside first and blends 1:1 itself, as the whole
+    // frame's draw does too: that one goes the general way.)
+    SDL_Rect vp{0, 0, 0, 0};
+    SDL_RenderGetViewport(r, &vp);
+    const int x = vp.x + static_cast<int>(c.exactDst[0]), y = vp.y + static_cast<int>(c.exactDst[1]);
+    const bool crosses = x < 0 || y < 0 || x + w > f.width || y + h > f.height;
+    if (p && !tinted && !crosses && !p->argb.empty() && c.blend == SDL_BLENDMODE_BLEND) {
+      bool drawn = true;
+      for (const SDL_Rect& region : regions) drawn = drawn && SoftwareDraw::BlendInPlace(r, p->argb.data(), w, h, x, y, region);
+      if (drawn) return;
     }
   }
   IssueCut(r, c, f, regions, onScreen);
@@ -494,7 +533,8 @@ void CopyBounds(SDL_Renderer* r, Command& c, const SDL_Rect* src, const SDL_FRec
   } else {
     SDL_QueryTexture(c.tex, nullptr, nullptr, &w, &h);
   }
-  c.drawnWhole = static_cast<float>(w) != dst->w || static_cast<float>(h) != dst->h;
+  // The software renderer scales only when the whole pixels it cuts the size to differ.
+  c.drawnWhole = w != static_cast<int>(dst->w) || h != static_cast<int>(dst->h);
 }
 
 long long Area(const SDL_Rect& a) { return static_cast<long long>(a.w) * a.h; }
@@ -550,9 +590,53 @@ bool SameItem(const Command& a, const Frame& fa, const Command& b, const Frame& 
                     fb.indices.begin() + b.firstIndex);
 }
 
+// Output pixels command `c` of the window's frame paints over with opaque pixels whatever is
+// under them: the opaque core of a plain copy at full alpha, blended or not, a pixel in from its
+// edges (two when scaled). False when it is not such a copy.
+bool OpaqueCover(SDL_Renderer* r, const Command& c, SDL_Rect& cover) {
+  const bool plain = c.kind == Kind::Copy ||
+                     (c.kind == Kind::CopyEx && c.flip == 0 && static_cast<int>(c.angle / 360) == c.angle / 360);
+  if (!plain || !c.tex || !c.hasDst || c.fullScreen || c.colour[3] != 255 ||
+      (c.blend != SDL_BLENDMODE_BLEND && c.blend != SDL_BLENDMODE_NONE))
+    return false;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(c.tex, nullptr, nullptr, &tw, &th) != 0) return false;
+  SDL_Rect region{0, 0, tw, th};
+  if (c.hasSrc) {
+    const SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
+    if (!SDL_IntersectRect(&src, &region, &region)) return false;
+  }
+  const int w = static_cast<int>(c.exactDst[2]), h = static_cast<int>(c.exactDst[3]);
+  SDL_Point o{};
+  SDL_Rect core;
+  if (!Placement(r, o) || w <= 0 || h <= 0 || !SoftwareDraw::OpaqueCore(r, c.tex, region, core)) return false;
+  const int in = (w == region.w && h == region.h) ? 1 : 2;
+  const double x = o.x + c.exactDst[0], y = o.y + c.exactDst[1];
+  const double sx = static_cast<double>(w) / region.w, sy = static_cast<double>(h) / region.h;
+  const int left = static_cast<int>(std::ceil(x + core.x * sx)) + in, top = static_cast<int>(std::ceil(y + core.y * sy)) + in;
+  const int right = static_cast<int>(std::floor(x + (core.x + core.w) * sx)) - in;
+  const int bottom = static_cast<int>(std::floor(y + (core.y + core.h) * sy)) - in;
+  if (right <= left || bottom <= top) return false;
+  cover = {left, top, right - left, bottom - top};
+  return true;
+}
+
+// Pushes the parts of `d` outside `o` onto `out`: up to four bands.
+void Subtract(const SDL_Rect& d, const SDL_Rect& o, std::vector<std::pair<SDL_Rect, size_t>>& out, size_t at) {
+  SDL_Rect cut;
+  if (!SDL_IntersectRect(&d, &o, &cut)) {
+    out.push_back({d, at});
+    return;
+  }
+  if (cut.y > d.y) out.push_back({{d.x, d.y, d.w, cut.y - d.y}, at});
+  if (cut.y + cut.h < d.y + d.h) out.push_back({{d.x, cut.y + cut.h, d.w, d.y + d.h - cut.y - cut.h}, at});
+  if (cut.x > d.x) out.push_back({{d.x, cut.y, cut.x - d.x, cut.h}, at});
+  if (cut.x + cut.w < d.x + d.w) out.push_back({{cut.x + cut.w, cut.y, d.x + d.w - cut.x - cut.w, cut.h}, at});
+}
+
 // The regions of the output where frame `now` differs from `last` (drawn to the same target):
-// the old and new bounds of every command that changed, merged. False when the frame is better
-// drawn whole.
+// the old and new bounds of every command that changed, less what an unchanged opaque copy
+// drawn after it covers in both frames, merged. False when the frame is better drawn whole.
 bool FindRegions(const Frame& now, const Frame& last, const std::vector<SDL_Texture*>& changed,
                  std::vector<SDL_Rect>& out) {
   out.clear();
@@ -565,30 +649,67 @@ bool FindRegions(const Frame& now, const Frame& last, const std::vector<SDL_Text
     return SameItem(last.commands[i], last, now.commands[j], now) && !touched(now.commands[j]) &&
            !touched(last.commands[i]);
   };
-  auto dirty = [&](const Command& c) {
+  // Each changed rect with the place of its command in `now`'s order (reused: a steady frame
+  // allocates nothing here).
+  static std::vector<std::pair<SDL_Rect, size_t>> dirt, cut;
+  dirt.clear();
+  auto dirty = [&](const Command& c, size_t at) {
     if (c.fullScreen) {
       whole = true;
       return;
     }
     SDL_Rect b;
-    if (SDL_IntersectRect(&c.bounds, &screen, &b)) out.push_back(b);
+    if (SDL_IntersectRect(&c.bounds, &screen, &b)) dirt.push_back({b, at});
   };
+  // The two lists are matched in order, a call missing from one side (added, removed) found by
+  // looking a few calls ahead; what is not matched changed. Matched calls that are opaque copies
+  // hide the changes drawn before them (in both frames) beneath their cover.
+  constexpr size_t kLookAhead = 16;
+  static std::vector<size_t> covers;  // matched calls of `now`, in order
+  covers.clear();
   const size_t n = last.commands.size(), m = now.commands.size();
-  if (n == m) {
-    for (size_t i = 0; i < n && !whole; ++i)
-      if (!same(i, i)) {
-        dirty(last.commands[i]);
-        dirty(now.commands[i]);
+  size_t i = 0, j = 0;
+  while ((i < n || j < m) && !whole) {
+    if (i < n && j < m && same(i, j)) {
+      covers.push_back(j);
+      ++i, ++j;
+      continue;
+    }
+    size_t added = 0, removed = 0;  // calls of `now` (of `last`) to pass before the two match again
+    // The same kind of call of the same texture changed in place (it moved, turned, faded); any
+    // other difference may be a call added or removed.
+    const bool inPlace = i < n && j < m && last.commands[i].kind == now.commands[j].kind &&
+                         last.commands[i].tex == now.commands[j].tex;
+    for (size_t k = 1; k <= kLookAhead && !inPlace && !added && !removed; ++k) {
+      if (i < n && j + k < m && same(i, j + k)) added = k;
+      else if (j < m && i + k < n && same(i + k, j)) removed = k;
+    }
+    if (added) {
+      for (; added > 0; --added, ++j) dirty(now.commands[j], j);
+    } else if (removed) {
+      for (; removed > 0; --removed, ++i) dirty(last.commands[i], j);
+    } else {
+      if (i < n) dirty(last.commands[i++], j);
+      if (j < m) {
+        dirty(now.commands[j], j);
+        ++j;
       }
-  } else {
-    // Calls added or removed: what lies between the common start and the common end changed.
-    size_t head = 0, tail = 0;
-    while (head < n && head < m && same(head, head)) ++head;
-    while (tail < n - head && tail < m - head && same(n - 1 - tail, m - 1 - tail)) ++tail;
-    for (size_t i = head; i < n - tail && !whole; ++i) dirty(last.commands[i]);
-    for (size_t i = head; i < m - tail && !whole; ++i) dirty(now.commands[i]);
+    }
   }
   if (whole) return false;
+  constexpr size_t kMostPieces = 48;
+  for (size_t at : covers) {
+    if (dirt.empty()) break;
+    SDL_Rect cover;
+    if (!OpaqueCover(now.renderer, now.commands[at], cover)) continue;
+    cut.clear();
+    for (const auto& [d, from] : dirt) {
+      if (from < at && cut.size() + 4 <= kMostPieces) Subtract(d, cover, cut, from);
+      else cut.push_back({d, from});
+    }
+    std::swap(dirt, cut);
+  }
+  for (const auto& [d, at] : dirt) out.push_back(d);
   MergeRegions(out);
   long long area = 0;
   for (const SDL_Rect& region : out) area += Area(region);
@@ -692,15 +813,21 @@ void DrawList::CopyEx(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, co
   if (flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360) {
     CopyBounds(r, c, src, dst);  // SDL draws it as a plain copy
   } else {
-    // Turned about its centre: a square around the circle its corners sweep.
+    // Turned about its centre: the bounds of its turned corners. Drawn in place by the game's
+    // own rasteriser, it draws the same pixels clipped as whole.
     SDL_Point o{};
-    c.fullScreen = c.drawnWhole = true;
+    c.fullScreen = true;
+    c.drawnWhole = !SoftwareDraw::TurnsInPlace(r, tex, src, c.blend);
     if (dst && Placement(r, o)) {
-      const float cx = o.x + dst->x + (center ? center->x : dst->w / 2), cy = o.y + dst->y + (center ? center->y : dst->h / 2);
-      float reach = 0;
-      for (float x : {dst->x, dst->x + dst->w})
-        for (float y : {dst->y, dst->y + dst->h}) reach = std::max(reach, std::hypot(o.x + x - cx, o.y + y - cy));
-      c.bounds = Around(cx - reach, cy - reach, cx + reach, cy + reach);
+      const double cx = o.x + dst->x + (center ? center->x : dst->w / 2), cy = o.y + dst->y + (center ? center->y : dst->h / 2);
+      const double rad = angle * (M_PI / 180.0), cs = std::cos(rad), sn = std::sin(rad);
+      double x0 = cx, y0 = cy, x1 = cx, y1 = cy;
+      for (double x : {o.x + dst->x - cx, o.x + dst->x + dst->w - cx})
+        for (double y : {o.y + dst->y - cy, o.y + dst->y + dst->h - cy}) {
+          const double tx = cx + x * cs - y * sn, ty = cy + x * sn + y * cs;
+          x0 = std::min(x0, tx), x1 = std::max(x1, tx), y0 = std::min(y0, ty), y1 = std::max(y1, ty);
+        }
+      c.bounds = Around(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1));
       c.fullScreen = false;
     }
   }
@@ -720,8 +847,9 @@ void DrawList::Geometry(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* ver
   c.firstIndex = static_cast<int>(f.indices.size());
   c.indexCount = indices ? std::max(indexCount, 0) : 0;
   if (c.indexCount) f.indices.insert(f.indices.end(), indices, indices + c.indexCount);
-  // SDL draws some triangle pairs as a scaled copy, so triangles are redrawn whole too.
-  c.drawnWhole = true;
+  // SDL draws some triangle pairs as a scaled copy, so triangles are redrawn whole too, unless
+  // the game draws them itself.
+  c.drawnWhole = !(tex && SoftwareDraw::DrawsQuadsInPlace(r, tex, vertices, vertexCount, indices, indexCount, c.blend));
   SDL_Point o{};
   c.fullScreen = !Placement(r, o);
   float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <initializer_list>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/core/time.h"
 #include "engine/core/window.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 namespace {
@@ -26,6 +28,9 @@ constexpr int kPictureGrain = 32;
 constexpr int64_t kIdleFrames = 30;
 
 int Grain(int v) { return (v + kPictureGrain - 1) / kPictureGrain * kPictureGrain; }
+// Texels of turned regions kept at most; a region over kMaxTurnedRegion is turned by SDL.
+constexpr long long kMaxKeptTexels = 2 << 20;
+constexpr long long kMaxTurnedRegion = 512 * 512;
 
 struct Key {
   SDL_Texture* tex;
@@ -49,6 +54,13 @@ struct Picture {
   int64_t lastFrame = 0;  // Time::frameCount when last drawn
   int tw = 0, th = 0;     // the texture's size
   Uint32 format = 0;
+};
+
+// A texture region's texels as straight (not premultiplied) ARGB, row after row.
+struct Texels {
+  std::vector<Uint32> argb;
+  int w = 0, h = 0;
+  uint64_t lastUse = 0;
 };
 
 // SDL keeps one blit set-up per surface and makes it anew (allocating) whenever the surface's
@@ -78,6 +90,9 @@ struct State {
   int scratchW = 0, scratchH = 0;
   std::unordered_map<SDL_Texture*, Twins> twins;
   long long twinsMade = 0;
+  std::unordered_map<Key, Texels, KeyHash> texels;  // key: the region, w = h = 0
+  long long keptTexels = 0;
+  long long turnedInPlace = 0;
 };
 
 State& S() {
@@ -98,7 +113,9 @@ void UseRenderer(SDL_Renderer* r) {
   if (OwnerLives()) return;
   s.pictures.clear();
   s.twins.clear();
+  s.texels.clear();
   s.keptPixels = 0;
+  s.keptTexels = 0;
   s.scratch[0] = s.scratch[1] = nullptr;
   s.owner = r;
   s.ownerGeneration = Window::rendererGeneration();
@@ -309,6 +326,294 @@ SDL_Texture* ScaledPicture(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, con
   return pic;
 }
 
+// The texels of `region` of `tex`, read once through a target and kept; null when they cannot
+// be read. Window renderer only.
+const Texels* TexelsOf(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& region) {
+  auto& s = S();
+  UseRenderer(r);
+  const Key key{tex, region.x, region.y, region.w, region.h, 0, 0};
+  if (auto it = s.texels.find(key); it != s.texels.end()) {
+    it->second.lastUse = ++s.uses;
+    return &it->second;
+  }
+  const long long count = static_cast<long long>(region.w) * region.h;
+  while (!s.texels.empty() && s.keptTexels + count > kMaxKeptTexels) {
+    auto oldest = s.texels.begin();
+    for (auto it = s.texels.begin(); it != s.texels.end(); ++it)
+      if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    s.keptTexels -= static_cast<long long>(oldest->second.w) * oldest->second.h;
+    s.texels.erase(oldest);
+  }
+  SDL_Texture* read = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, region.w, region.h);
+  if (!read) return nullptr;
+  Texels t;
+  t.w = region.w;
+  t.h = region.h;
+  t.argb.resize(static_cast<size_t>(count));
+  const TextureState kept = StateOf(tex);
+  SetState(tex, {255, 255, 255, 255, SDL_BLENDMODE_NONE});
+  SDL_Texture* target = SDL_GetRenderTarget(r);
+  const SDL_Rect all{0, 0, region.w, region.h};
+  const bool ok = SDL_SetRenderTarget(r, read) == 0 && SDL_RenderCopy(r, tex, &region, &all) == 0 &&
+                  SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, t.argb.data(), region.w * 4) == 0;
+  SDL_SetRenderTarget(r, target);
+  SetState(tex, kept);
+  SDL_DestroyTexture(read);
+  if (!ok) return nullptr;
+  t.lastUse = ++s.uses;
+  s.keptTexels += count;
+  return &s.texels.emplace(key, std::move(t)).first->second;
+}
+
+// One texel over one output pixel, as SDL's blitters mix them: modulation first, then (blending
+// or adding) the colour weighted by the alpha, then the mode's sum. `keepAlpha`: the output has
+// no alpha channel, so its top byte stays as it is.
+template <SDL_BlendMode kBlend, bool kModulate>
+inline Uint32 Mix(Uint32 src, Uint32 dst, unsigned mr, unsigned mg, unsigned mb, unsigned ma, bool keepAlpha) {
+  unsigned sa = src >> 24, sr = (src >> 16) & 0xff, sg = (src >> 8) & 0xff, sb = src & 0xff;
+  if constexpr (kModulate) {
+    sr = sr * mr / 255;
+    sg = sg * mg / 255;
+    sb = sb * mb / 255;
+    sa = sa * ma / 255;
+  }
+  unsigned dr, dg, db, da;
+  if constexpr (kBlend == SDL_BLENDMODE_NONE) {
+    dr = sr, dg = sg, db = sb, da = sa;
+  } else {
+    if (sa == 0) return dst;
+    if (sa < 255) {
+      sr = sr * sa / 255;
+      sg = sg * sa / 255;
+      sb = sb * sa / 255;
+    }
+    dr = (dst >> 16) & 0xff, dg = (dst >> 8) & 0xff, db = dst & 0xff, da = dst >> 24;
+    if constexpr (kBlend == SDL_BLENDMODE_BLEND) {
+      const unsigned rest = 255 - sa;
+      dr = sr + rest * dr / 255;
+      dg = sg + rest * dg / 255;
+      db = sb + rest * db / 255;
+      da = sa + rest * da / 255;
+    } else {  // ADD
+      dr = std::min(sr + dr, 255u);
+      dg = std::min(sg + dg, 255u);
+      db = std::min(sb + db, 255u);
+    }
+  }
+  const Uint32 top = keepAlpha ? (dst & 0xff000000u) : (da << 24);
+  return top | (dr << 16) | (dg << 8) | db;
+}
+
+// A parallelogram of output pixels and the texels it shows: corners p[0..3] in order round it
+// (p[0] + p[2] = p[1] + p[3]), t[i] the texel position (in texels of `texels`) at p[i].
+struct Quad {
+  double px[4], py[4];
+  double tx[4], ty[4];
+  unsigned r = 255, g = 255, b = 255, a = 255;  // modulation
+};
+
+// Where a quad samples: a pixel centre's place across the quad (s, t in [0, 1) inside, fixed
+// point) and its texel position (16.16), each moving by a constant step along a row.
+struct Steps {
+  int64_t s, t, u, v;
+};
+
+constexpr double kSide = double(1 << 24);   // s and t: 1.0
+constexpr double kTexel = double(1 << 16);  // u and v: one texel
+
+// floor(a / b) and ceil(a / b) for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Cuts [first, last) to the columns x where at + x * step lies in [0, one).
+void CutSpan(int64_t at, int64_t step, int64_t one, int& first, int& last) {
+  int64_t lo, hi;  // x in [lo, hi]
+  if (step == 0) {
+    if (at < 0 || at >= one) last = first;
+    return;
+  }
+  if (step > 0) {
+    lo = CeilDiv(-at, step);
+    hi = FloorDiv(one - 1 - at, step);
+  } else {
+    lo = CeilDiv(at - (one - 1), -step);
+    hi = FloorDiv(at, -step);
+  }
+  // Kept within [first, last) before narrowing: a near-flat quad can give far-off columns.
+  const int64_t from = std::clamp<int64_t>(lo, first, last), to = std::clamp<int64_t>(hi + 1, first, last);
+  first = static_cast<int>(from);
+  last = static_cast<int>(std::max(from, to));
+}
+
+template <SDL_BlendMode kBlend, bool kModulate>
+void QuadRows(SDL_Surface* out, const Texels& tx, const SDL_Rect& area, const double (&row)[4], const double (&down)[4],
+              const Steps& step, const Quad& q, bool keepAlpha) {
+  const int64_t one = static_cast<int64_t>(kSide);
+  const Uint32* texels = tx.argb.data();
+  const int maxX = tx.w - 1, maxY = tx.h - 1, pitch = tx.w;
+  const int32_t du = static_cast<int32_t>(step.u), dv = static_cast<int32_t>(step.v);
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    // Each row's start is found afresh from its y (not summed row to row), and each pixel's
+    // place from the row's start and its own x, so a clipped draw samples as a whole one.
+    const int64_t s0 = std::llround((row[0] + down[0] * y) * kSide), t0 = std::llround((row[1] + down[1] * y) * kSide);
+    int first = area.x, last = area.x + area.w;
+    CutSpan(s0, step.s, one, first, last);
+    CutSpan(t0, step.t, one, first, last);
+    if (first >= last) continue;
+    int32_t u = static_cast<int32_t>(std::llround((row[2] + down[2] * y) * kTexel) + step.u * first);
+    int32_t v = static_cast<int32_t>(std::llround((row[3] + down[3] * y) * kTexel) + step.v * first);
+    Uint32* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+    for (int x = first; x < last; ++x, u += du, v += dv) {
+      const int ix = std::clamp(u >> 16, 0, maxX), iy = std::clamp(v >> 16, 0, maxY);
+      const Uint32 texel = texels[iy * pitch + ix];
+      if constexpr (kBlend != SDL_BLENDMODE_NONE && !kModulate) {
+        // Most texels of a sprite are clear or solid: no need to read what lies under them.
+        if (texel < 0x01000000u) continue;
+        if constexpr (kBlend == SDL_BLENDMODE_BLEND)
+          if (texel >= 0xff000000u) {
+            px[x] = keepAlpha ? (px[x] & 0xff000000u) | (texel & 0xffffffu) : texel;
+            continue;
+          }
+      }
+      px[x] = Mix<kBlend, kModulate>(texel, px[x], q.r, q.g, q.b, q.a, keepAlpha);
+    }
+  }
+}
+
+// The window's surface, with what SDL queued before drawn into it; null when it is not one the
+// quads can be drawn into (32-bit XRGB or ARGB).
+SDL_Surface* FlushedOutput(SDL_Renderer* r) {
+  SDL_RenderFlush(r);  // what was queued before lies under what is drawn now
+  SDL_Window* win = SDL_RenderGetWindow(r);
+  SDL_Surface* out = win ? SDL_GetWindowSurface(win) : nullptr;
+  if (!out || (out->format->format != SDL_PIXELFORMAT_RGB888 && out->format->format != SDL_PIXELFORMAT_ARGB8888))
+    return nullptr;
+  return out;
+}
+
+// The output pixels drawing may touch: the viewport, cut by the clip rect when one is set.
+bool DrawableArea(SDL_Renderer* r, SDL_Surface* out, SDL_Rect& area) {
+  SDL_Rect vp{0, 0, 0, 0};
+  SDL_RenderGetViewport(r, &vp);
+  area = {0, 0, out->w, out->h};
+  if (!SDL_IntersectRect(&area, &vp, &area)) return false;
+  if (!SDL_RenderIsClipEnabled(r)) return true;
+  SDL_Rect clip{0, 0, 0, 0};
+  SDL_RenderGetClipRect(r, &clip);
+  clip.x += vp.x;
+  clip.y += vp.y;
+  return SDL_IntersectRect(&area, &clip, &area);
+}
+
+// Draws quad `q` from `tx` into `out` within `clip`, under `blend` (NONE, BLEND or ADD).
+void DrawQuad(SDL_Surface* out, const Texels& tx, const Quad& q, SDL_BlendMode blend, const SDL_Rect& clip) {
+  if (q.a == 0 && blend != SDL_BLENDMODE_NONE) return;
+  const double e1x = q.px[1] - q.px[0], e1y = q.py[1] - q.py[0];  // along s
+  const double e2x = q.px[3] - q.px[0], e2y = q.py[3] - q.py[0];  // along t
+  const double det = e1x * e2y - e1y * e2x;
+  if (std::abs(det) < 1e-9) return;
+  double x0 = q.px[0], x1 = x0, y0 = q.py[0], y1 = y0;
+  for (int i = 1; i < 4; ++i)
+    x0 = std::min(x0, q.px[i]), x1 = std::max(x1, q.px[i]), y0 = std::min(y0, q.py[i]), y1 = std::max(y1, q.py[i]);
+  SDL_Rect area{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
+  area.w = static_cast<int>(std::ceil(x1)) - area.x;
+  area.h = static_cast<int>(std::ceil(y1)) - area.y;
+  if (!SDL_IntersectRect(&area, &clip, &area)) return;
+  // The pixel centre (x + 0.5, y + 0.5) lies at s across e1 and t across e2 from p[0]:
+  //   s = (d x e2) / det,  t = (e1 x d) / det,  d = centre - p[0]
+  // and shows the texel t[0] + s (t[1] - t[0]) + t (t[3] - t[0]).
+  const double dsx = e2y / det, dsy = -e2x / det, dtx = -e1y / det, dty = e1x / det;
+  const double cx = 0.5 - q.px[0], cy = 0.5 - q.py[0];
+  const double s0 = cx * dsx + cy * dsy, t0 = cx * dtx + cy * dty;  // at pixel (0, 0)
+  const double ux = q.tx[1] - q.tx[0], uy = q.tx[3] - q.tx[0], vx = q.ty[1] - q.ty[0], vy = q.ty[3] - q.ty[0];
+  const double row[4] = {s0, t0, q.tx[0] + s0 * ux + t0 * uy, q.ty[0] + s0 * vx + t0 * vy};
+  const double down[4] = {dsy, dty, dsy * ux + dty * uy, dsy * vx + dty * vy};
+  const Steps step{std::llround(dsx * kSide), std::llround(dtx * kSide), std::llround((dsx * ux + dtx * uy) * kTexel),
+                   std::llround((dsx * vx + dtx * vy) * kTexel)};
+  const bool keepAlpha = out->format->Amask == 0;
+  const bool modulate = (q.r & q.g & q.b & q.a) != 255;
+  auto rows = [&](auto fn) { fn(out, tx, area, row, down, step, q, keepAlpha); };
+  switch (blend) {
+    case SDL_BLENDMODE_NONE: modulate ? rows(QuadRows<SDL_BLENDMODE_NONE, true>) : rows(QuadRows<SDL_BLENDMODE_NONE, false>); break;
+    case SDL_BLENDMODE_ADD: modulate ? rows(QuadRows<SDL_BLENDMODE_ADD, true>) : rows(QuadRows<SDL_BLENDMODE_ADD, false>); break;
+    default: modulate ? rows(QuadRows<SDL_BLENDMODE_BLEND, true>) : rows(QuadRows<SDL_BLENDMODE_BLEND, false>); break;
+  }
+}
+
+// Runs `draw(out, area)` on the flushed, locked window surface; false when it cannot be drawn to.
+template <typename Fn>
+bool OnOutput(SDL_Renderer* r, Fn&& draw) {
+  SDL_Surface* out = FlushedOutput(r);
+  if (!out) return false;
+  SDL_Rect area;
+  if (!DrawableArea(r, out, area)) return true;
+  const bool locked = SDL_MUSTLOCK(out);
+  if (locked && SDL_LockSurface(out) != 0) return true;
+  draw(out, area);
+  if (locked) SDL_UnlockSurface(out);
+  return true;
+}
+
+// Draws `region` of `tex` into `d` (viewport pixels) turned by `angle` degrees clockwise about
+// `c` (relative to d), flipped as asked, straight into the window's surface, with the texture's
+// modulation and blend mode. False when it cannot (SDL then draws it).
+bool TurnInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& region, const SDL_FRect& d, SDL_FPoint c,
+                 double angle, SDL_RendererFlip flip) {
+  const Texels* t = TexelsOf(r, tex, region);
+  if (!t) return false;
+  const TextureState st = StateOf(tex);
+  SDL_Rect vp{0, 0, 0, 0};
+  SDL_RenderGetViewport(r, &vp);
+  const double rad = angle * (M_PI / 180.0), cs = std::cos(rad), sn = std::sin(rad);
+  const double pivotX = vp.x + d.x + c.x, pivotY = vp.y + d.y + c.y;
+  Quad q;
+  q.r = st.r, q.g = st.g, q.b = st.b, q.a = st.a;
+  const double ox[4] = {-c.x, d.w - c.x, d.w - c.x, -c.x}, oy[4] = {-c.y, -c.y, d.h - c.y, d.h - c.y};
+  double u[4] = {0, double(region.w), double(region.w), 0}, v[4] = {0, 0, double(region.h), double(region.h)};
+  if (flip & SDL_FLIP_HORIZONTAL) std::swap(u[0], u[1]), std::swap(u[2], u[3]);
+  if (flip & SDL_FLIP_VERTICAL) std::swap(v[0], v[3]), std::swap(v[1], v[2]);
+  for (int i = 0; i < 4; ++i) {
+    q.px[i] = pivotX + ox[i] * cs - oy[i] * sn;  // y runs down: clockwise
+    q.py[i] = pivotY + ox[i] * sn + oy[i] * cs;
+    q.tx[i] = u[i];
+    q.ty[i] = v[i];
+  }
+  if (!OnOutput(r, [&](SDL_Surface* out, const SDL_Rect& area) { DrawQuad(out, *t, q, st.blend, area); })) return false;
+  ++S().turnedInPlace;
+  return true;
+}
+
+// The k-th quad of a triangle list: two triangles (a, b, c), (a, c, d) or (a, b, c), (c, d, a)
+// making a parallelogram a, b, c, d with one colour and texture coordinates that follow it.
+// False when the pair is anything else.
+bool QuadAt(const SDL_Vertex* v, int vertexCount, const int* idx, int k, int tw, int th, Quad& q) {
+  const int* i = idx + 6 * k;
+  int a = i[0], b = i[1], c = i[2], d;
+  if (i[3] == a && i[4] == c) d = i[5];
+  else if (i[3] == c && i[5] == a) d = i[4];
+  else return false;
+  for (int n : {a, b, c, d})
+    if (n < 0 || n >= vertexCount) return false;
+  const SDL_Vertex* p[4] = {v + a, v + b, v + c, v + d};
+  constexpr float kNear = 0.1f, kNearUv = 1e-3f;
+  if (std::abs(p[0]->position.x + p[2]->position.x - p[1]->position.x - p[3]->position.x) > kNear ||
+      std::abs(p[0]->position.y + p[2]->position.y - p[1]->position.y - p[3]->position.y) > kNear ||
+      std::abs(p[0]->tex_coord.x + p[2]->tex_coord.x - p[1]->tex_coord.x - p[3]->tex_coord.x) > kNearUv ||
+      std::abs(p[0]->tex_coord.y + p[2]->tex_coord.y - p[1]->tex_coord.y - p[3]->tex_coord.y) > kNearUv)
+    return false;
+  const SDL_Color col = p[0]->color;
+  for (int n = 1; n < 4; ++n)
+    if (std::memcmp(&p[n]->color, &col, sizeof col) != 0) return false;
+  q.r = col.r, q.g = col.g, q.b = col.b, q.a = col.a;
+  for (int n = 0; n < 4; ++n) {
+    q.px[n] = p[n]->position.x;
+    q.py[n] = p[n]->position.y;
+    q.tx[n] = static_cast<double>(p[n]->tex_coord.x) * tw;
+    q.ty[n] = static_cast<double>(p[n]->tex_coord.y) * th;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool SoftwareDraw::Applies(SDL_Renderer* r) {
@@ -354,6 +659,65 @@ void SoftwareDraw::Copy(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, 
   SDL_RenderCopyF(r, ForFlags(r, pic), &picture, &at);
 }
 
+bool SoftwareDraw::TurnsInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, SDL_BlendMode blend) {
+  if (!tex || r != Window::renderer() || SDL_GetRenderTarget(r) || !Applies(r)) return false;
+  if (blend != SDL_BLENDMODE_NONE && blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD) return false;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+  SDL_Rect region{0, 0, tw, th};
+  if (src && !SDL_IntersectRect(src, &region, &region)) return true;  // nothing to draw, either way
+  if (static_cast<long long>(region.w) * region.h > kMaxTurnedRegion) return false;
+  SDL_Window* win = SDL_RenderGetWindow(r);
+  SDL_Surface* out = win ? SDL_GetWindowSurface(win) : nullptr;
+  return out && (out->format->format == SDL_PIXELFORMAT_RGB888 || out->format->format == SDL_PIXELFORMAT_ARGB8888);
+}
+
+bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip) {
+  if (r != Window::renderer() || SDL_GetRenderTarget(r)) return false;
+  SDL_Surface* out = FlushedOutput(r);
+  if (!out) return false;
+  SDL_Rect area{x, y, w, h};
+  const SDL_Rect all{0, 0, out->w, out->h};
+  if (!SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&area, &all, &area)) return true;
+  const bool locked = SDL_MUSTLOCK(out);
+  if (locked && SDL_LockSurface(out) != 0) return true;
+  const bool keepAlpha = out->format->Amask == 0;
+  for (int row = area.y; row < area.y + area.h; ++row) {
+    const Uint32* from = argb + static_cast<size_t>(row - y) * w + (area.x - x);
+    Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(row) * out->pitch) + area.x;
+    for (int i = 0; i < area.w; ++i) {
+      const Uint32 p = from[i];
+      if (p < 0x01000000u) continue;
+      to[i] = p >= 0xff000000u ? (keepAlpha ? (to[i] & 0xff000000u) | (p & 0xffffffu) : p)
+                               : Mix<SDL_BLENDMODE_BLEND, false>(p, to[i], 255, 255, 255, 255, keepAlpha);
+    }
+  }
+  if (locked) SDL_UnlockSurface(out);
+  return true;
+}
+
+bool SoftwareDraw::OpaqueCore(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& region, SDL_Rect& core) {
+  core = {0, 0, 0, 0};
+  SDL_Rect whole;
+  if (!tex || r != Window::renderer() || region.w <= 0 || region.h <= 0 || !Texture::OpaqueCore(tex, whole) ||
+      !SDL_IntersectRect(&whole, &region, &core))
+    return false;
+  core.x -= region.x;
+  core.y -= region.y;
+  return true;
+}
+
+bool SoftwareDraw::DrawsQuadsInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount,
+                                     const int* indices, int indexCount, SDL_BlendMode blend) {
+  if (!indices || indexCount <= 0 || indexCount % 6 != 0 || !TurnsInPlace(r, tex, nullptr, blend)) return false;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  Quad q;
+  for (int k = 0; k < indexCount / 6; ++k)
+    if (!QuadAt(vertices, vertexCount, indices, k, tw, th, q)) return false;
+  return true;
+}
+
 void SoftwareDraw::CopyEx(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst, double angle,
                           const SDL_FPoint* center, SDL_RendererFlip flip) {
   // Neither turned nor flipped: SDL draws a plain copy.
@@ -370,6 +734,9 @@ void SoftwareDraw::CopyEx(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src
   SDL_FRect d{0, 0, static_cast<float>(vp.w), static_cast<float>(vp.h)};
   if (dst) d = *dst;
   const SDL_FPoint c = center ? *center : SDL_FPoint{d.w / 2, d.h / 2};
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(tex, &blend);
+  if (TurnsInPlace(r, tex, &region, blend) && TurnInPlace(r, tex, region, d, c, angle, flip)) return;
   const double rad = angle * (M_PI / 180.0), cs = std::cos(rad), sn = std::sin(rad);
   const float px = d.x + c.x, py = d.y + c.y;  // the turning point, in output pixels
   float u0 = static_cast<float>(region.x) / tw, u1 = static_cast<float>(region.x + region.w) / tw;
@@ -452,6 +819,28 @@ SDL_Texture* Scratch(SDL_Renderer* r, int slot, int w, int h) {
   return s.scratch[slot];
 }
 
+// Draws the quads of a triangle list that DrawsQuadsInPlace accepted, in order, straight into
+// the window's surface; false when it cannot (SDL then draws them).
+bool DrawQuadsInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                      int indexCount, SDL_BlendMode blend) {
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+  const Texels* t = TexelsOf(r, tex, SDL_Rect{0, 0, tw, th});
+  if (!t) return false;
+  SDL_Rect vp{0, 0, 0, 0};
+  SDL_RenderGetViewport(r, &vp);
+  const bool drawn = OnOutput(r, [&](SDL_Surface* out, const SDL_Rect& area) {
+    Quad q;
+    for (int k = 0; k < indexCount / 6; ++k) {
+      if (!QuadAt(vertices, vertexCount, indices, k, tw, th, q)) continue;
+      for (int n = 0; n < 4; ++n) q.px[n] += vp.x, q.py[n] += vp.y;
+      DrawQuad(out, *t, q, blend, area);
+    }
+  });
+  if (drawn) ++S().turnedInPlace;
+  return drawn;
+}
+
 }  // namespace
 
 void SoftwareDraw::Geometry(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount,
@@ -460,6 +849,13 @@ void SoftwareDraw::Geometry(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex*
   // then blends that. The same is done here in a kept scratch target: clear the bounds, fill the
   // triangle without blending (the same rasteriser at the same coordinates), blend the bounds.
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  if (tex) {
+    // Turned textured quads (sprites, skeleton parts, particles) are drawn here, in place.
+    SDL_GetTextureBlendMode(tex, &blend);
+    if (DrawsQuadsInPlace(r, tex, vertices, vertexCount, indices, indexCount, blend) &&
+        DrawQuadsInPlace(r, tex, vertices, vertexCount, indices, indexCount, blend))
+      return;
+  }
   SDL_GetRenderDrawBlendMode(r, &blend);
   SDL_Rect vp{0, 0, 0, 0};
   SDL_RenderGetViewport(r, &vp);
@@ -518,6 +914,14 @@ void SoftwareDraw::TextureChanged(SDL_Texture* tex) {
     if (it->first.tex == tex) Drop(it);
     it = next;
   }
+  for (auto it = s.texels.begin(); it != s.texels.end();) {
+    auto next = std::next(it);
+    if (it->first.tex == tex) {
+      s.keptTexels -= static_cast<long long>(it->second.w) * it->second.h;
+      s.texels.erase(it);
+    }
+    it = next;
+  }
 }
 
 void SoftwareDraw::TexturePixelsChanged(SDL_Texture* tex) {
@@ -526,6 +930,14 @@ void SoftwareDraw::TexturePixelsChanged(SDL_Texture* tex) {
   if (auto t = s.twins.find(tex); t != s.twins.end()) t->second.stale = true;
   for (auto& [key, picture] : s.pictures)
     if (key.tex == tex) picture.stale = true;
+  for (auto it = s.texels.begin(); it != s.texels.end();) {  // read again when next turned
+    auto next = std::next(it);
+    if (it->first.tex == tex) {
+      s.keptTexels -= static_cast<long long>(it->second.w) * it->second.h;
+      s.texels.erase(it);
+    }
+    it = next;
+  }
 }
 
 void SoftwareDraw::Reset() {
@@ -540,6 +952,9 @@ void SoftwareDraw::Reset() {
   s.twins.clear();
   s.scratch[0] = s.scratch[1] = nullptr;
   s.twinsMade = 0;
+  s.texels.clear();
+  s.keptTexels = 0;
+  s.turnedInPlace = 0;
   s.pictures.clear();
   s.keptPixels = 0;
   s.made = 0;
@@ -548,5 +963,6 @@ void SoftwareDraw::Reset() {
 int SoftwareDraw::keptCount() { return static_cast<int>(S().pictures.size()); }
 long long SoftwareDraw::madeCount() { return S().made; }
 long long SoftwareDraw::twinsMadeCount() { return S().twinsMade; }
+long long SoftwareDraw::turnedInPlaceCount() { return S().turnedInPlace; }
 
 }  // namespace engine

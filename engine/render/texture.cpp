@@ -2,7 +2,6 @@
 #include "engine/render/texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <atomic>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/background_jobs.h"
 #include "engine/core/log.h"
+#include "engine/core/png_file.h"
 #include "engine/core/resources.h"
 #include "engine/core/window.h"
 
@@ -28,8 +28,14 @@ constexpr long kMaxImageFileBytes = 64l << 20;           // a PNG file, compress
 
 struct Cache {
   std::unordered_map<std::string, std::shared_ptr<Texture>> byPath;
-  // SDL textures made from all-opaque pixels, with the renderer generation they belong to.
-  std::unordered_map<SDL_Texture*, uint64_t> opaque;
+  // SDL textures made here with an opaque core (see OpaqueCoreOf), with the renderer generation
+  // they belong to.
+  struct Core {
+    SDL_Rect rect;
+    bool whole;
+    uint64_t generation;
+  };
+  std::unordered_map<SDL_Texture*, Core> opaque;
   std::shared_ptr<Texture> white;
   bool hookAdded = false;
 };
@@ -102,27 +108,8 @@ SDL_Surface* DecodeImage(const std::string& path, std::string& error) {
     error = problem;
     return nullptr;
   }
-  SDL_Surface* loaded = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "PNG");
-  if (!loaded) {
-    error = SDL_GetError();
-    return nullptr;
-  }
   // One pixel format for every texture keeps uploads and colour modulation simple.
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) error = SDL_GetError();
-  return rgba;
-}
-
-// True when every pixel of an ABGR8888 surface has alpha 255.
-bool AllOpaque(SDL_Surface* s) {
-  if (!s || s->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_MUSTLOCK(s)) return false;
-  for (int y = 0; y < s->h; ++y) {
-    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if ((row[x] & 0xff000000u) != 0xff000000u) return false;
-  }
-  return true;
+  return DecodePng(bytes.data(), bytes.size(), error);
 }
 
 }  // namespace
@@ -144,7 +131,7 @@ Texture::~Texture() {
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string path) {
   auto t = std::shared_ptr<Texture>(new Texture());
   t->surface_ = surface;
-  t->opaquePixels_ = AllOpaque(surface);
+  t->opaqueCore_ = OpaqueCoreOf(surface);
   t->width_ = surface->w;
   t->height_ = surface->h;
   t->path_ = std::move(path);
@@ -164,7 +151,7 @@ void Texture::FinishDecoding() const {
     return;
   }
   surface_ = d.surface;
-  opaquePixels_ = d.opaque;
+  opaqueCore_ = d.core;
 }
 
 const SDL_Surface* Texture::pixels() const {
@@ -182,7 +169,8 @@ SDL_Texture* Texture::sdl() const {
   owner_ = r;
   ownerGeneration_ = Window::rendererGeneration();
   if (tex_) SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
-  if (tex_ && opaquePixels_) C().opaque[tex_] = ownerGeneration_;
+  if (tex_ && opaqueCore_.w > 0)
+    C().opaque[tex_] = {opaqueCore_, opaqueCore_.w == width_ && opaqueCore_.h == height_, ownerGeneration_};
   else if (tex_) C().opaque.erase(tex_);
   return tex_;
 }
@@ -203,8 +191,6 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
   }
   // The size is known from the header now; the pixels are decoded on a worker thread while the
   // scene goes on building, and waited for when the texture is first drawn.
-  static const bool pngReady = (IMG_Init(IMG_INIT_PNG), true);  // once, before any thread uses it
-  (void)pngReady;
   auto t = std::shared_ptr<Texture>(new Texture());
   t->width_ = width;
   t->height_ = height;
@@ -213,7 +199,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
   t->pending_ = BackgroundJobs::Start([full] {
     Decoded d;
     d.surface = DecodeImage(full, d.error);
-    d.opaque = AllOpaque(d.surface);  // here, off the frame, rather than at each upload
+    d.core = OpaqueCoreOf(d.surface);  // here, off the frame, rather than at each upload
     --decodesRunning;
     return d;
   });
@@ -253,7 +239,40 @@ int Texture::CachedCount() { return static_cast<int>(C().byPath.size()); }
 bool Texture::IsOpaque(SDL_Texture* tex) {
   auto& c = C();
   auto it = c.opaque.find(tex);
-  return it != c.opaque.end() && tex && Window::renderer() && it->second == Window::rendererGeneration();
+  return it != c.opaque.end() && tex && Window::renderer() && it->second.generation == Window::rendererGeneration() &&
+         it->second.whole;
+}
+
+bool Texture::OpaqueCore(SDL_Texture* tex, SDL_Rect& core) {
+  auto& c = C();
+  auto it = c.opaque.find(tex);
+  if (it == c.opaque.end() || !tex || !Window::renderer() || it->second.generation != Window::rendererGeneration())
+    return false;
+  core = it->second.rect;
+  return true;
+}
+
+SDL_Rect Texture::OpaqueCoreOf(const SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_MUSTLOCK(s) || s->w <= 0 || s->h <= 0) return {};
+  auto solid = [s](int x0, int y0, int x1, int y1) {  // [x0, x1) x [y0, y1)
+    for (int y = y0; y < y1; ++y) {
+      const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+      for (int x = x0; x < x1; ++x)
+        if (row[x] < 0xff000000u) return false;
+    }
+    return true;
+  };
+  if (solid(0, 0, s->w, s->h)) return {0, 0, s->w, s->h};
+  int x0 = s->w / 2, y0 = s->h / 2, x1 = x0 + 1, y1 = y0 + 1;
+  if (!solid(x0, y0, x1, y1)) return {};
+  for (bool grew = true; grew;) {
+    grew = false;
+    if (x0 > 0 && solid(x0 - 1, y0, x0, y1)) --x0, grew = true;
+    if (x1 < s->w && solid(x1, y0, x1 + 1, y1)) ++x1, grew = true;
+    if (y0 > 0 && solid(x0, y0 - 1, x1, y0)) --y0, grew = true;
+    if (y1 < s->h && solid(x0, y1, x1, y1 + 1)) ++y1, grew = true;
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 std::shared_ptr<Sprite> Sprite::Load(const std::string& assetPath, float pixelsPerUnit) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <SDL_rect.h>
+
 #include "engine/core/math.h"
 
 struct SDL_Texture;
@@ -45,6 +47,13 @@ class Texture {
   // True when `tex` was made here from pixels that are all opaque (alpha 255 everywhere), for
   // the window's live renderer: drawn with BLEND at full alpha it hides whatever is under it.
   static bool IsOpaque(SDL_Texture* tex);
+  // A rectangle of `tex`'s pixels that are all opaque, found with the pixels (see OpaqueCoreOf),
+  // for the window's live renderer; false when the texture was not made here or has none.
+  static bool OpaqueCore(SDL_Texture* tex, SDL_Rect& core);
+  // A rectangle of an ABGR8888 surface's pixels that are all opaque: grown from the middle pixel a
+  // row or column at a time while the whole of it stays opaque (all of an opaque surface; the
+  // body of a rounded panel or button). Empty when the middle pixel is not opaque.
+  static SDL_Rect OpaqueCoreOf(const SDL_Surface* s);
   // True while any image is still being decoded on its thread.
   static bool decoding();
 
@@ -52,7 +61,7 @@ class Texture {
   // What the decoding thread hands over: the pixels, or why there are none.
   struct Decoded {
     SDL_Surface* surface = nullptr;
-    bool opaque = false;  // every pixel has alpha 255
+    SDL_Rect core{};  // its opaque core (see OpaqueCoreOf)
     std::string error;
   };
   Texture() = default;
@@ -67,7 +76,7 @@ class Texture {
   mutable SDL_Renderer* owner_ = nullptr;  // renderer tex_ belongs to
   mutable uint64_t ownerGeneration_ = 0;   // Window::rendererGeneration() when tex_ was made
   mutable SDL_Surface* surface_ = nullptr;  // pixels kept to upload again for a new renderer
-  mutable bool opaquePixels_ = false;       // every pixel of surface_ has alpha 255
+  mutable SDL_Rect opaqueCore_{};           // of surface_ (see OpaqueCoreOf)
   int width_ = 0, height_ = 0;
   std::string path_;
 };

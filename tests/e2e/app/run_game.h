@@ -1,7 +1,6 @@
 // Runs the game binary headless in a fresh data directory and collects what it printed.
 #pragma once
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <array>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "engine/core/png_file.h"
 #include "support/test_support.h"
 
 struct GameRun {
@@ -51,10 +51,8 @@ struct Png {
 // Loads a PNG and samples its pixels; width 0 if it cannot be read.
 inline Png ReadPng(const std::string& path) {
   Png png;
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (!s) return png;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(s);
+  std::string error;
+  SDL_Surface* rgba = engine::LoadPngFile(path, error);
   if (!rgba) return png;
   png.width = rgba->w;
   png.height = rgba->h;
@@ -75,10 +73,8 @@ inline Png ReadPng(const std::string& path) {
 // The pixels (RGBA) of a w x h rectangle at (x, y) of a PNG; empty if it cannot be read.
 inline std::vector<uint32_t> PngPixels(const std::string& path, int x, int y, int w, int h) {
   std::vector<uint32_t> out;
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (!s) return out;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(s);
+  std::string error;
+  SDL_Surface* rgba = engine::LoadPngFile(path, error);
   if (!rgba) return out;
   for (int j = y; j < y + h && j < rgba->h; ++j)
     for (int i = x; i < x + w && i < rgba->w; ++i)

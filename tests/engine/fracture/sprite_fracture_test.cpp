@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +6,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/loop.h"
+#include "engine/core/png_file.h"
 #include "engine/fracture/sprite_fracture.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/physics2d.h"
@@ -110,7 +110,8 @@ TEST_F(FractureTest, ArtWithASoftGlowBreaksAlongItsSolidDiscOnly) {
       auto* px = static_cast<Uint8*>(art->pixels) + y * art->pitch + 4 * x;
       px[0] = 200, px[1] = 80, px[2] = 40, px[3] = alpha;
     }
-  ASSERT_EQ(IMG_SavePNG(art, dir.File("planet.png").c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(SavePng(art, dir.File("planet.png"), error)) << error;
   SDL_FreeSurface(art);
 
   auto* planet = GameObject::Create("Planet_1 copy");

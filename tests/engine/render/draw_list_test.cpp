@@ -122,15 +122,39 @@ TEST_F(DrawListTest, AFrameDrawnInItsChangedRegionsLooksExactlyAsTheWholeFrameDr
   std::mt19937 rng(7);
   SDL_Texture* backdrop = Noise(Window::width() / 2 + 3, Window::height() / 2 + 5, rng, 255);  // opaque, scaled up
   SDL_Texture* sprite = Noise(40, 24, rng, 0);
+  // A rounded panel: its opaque body hides what changed under it, its clear corners do not.
+  auto panel = Texture::Load("ui/panel.png");
+  ASSERT_TRUE(panel && panel->sdl());
+  SDL_Texture* card = panel->sdl();
+  SDL_Rect core;
+  ASSERT_TRUE(Texture::OpaqueCore(card, core));
+  ASSERT_GT(core.w, 0);
+  ASSERT_LT(core.w, panel->width()) << "the corners are clear";
   struct Item {
-    int kind;  // 0 copy, 1 scaled copy, 2 tinted scaled copy, 3 turned copy, 4 fill, 5 triangles
+    // 0 copy, 1 scaled copy, 2 tinted scaled copy, 3 turned copy, 4 fill, 5 triangles,
+    // 6 opaque copy (scaled), 7 a turned parallelogram of two triangles
+    int kind;
     float x, y, w, h, angle;
     SDL_Color tint;
   };
   std::vector<Item> items;
-  for (int i = 0; i < 14; ++i)
-    items.push_back({i % 6, float(rng() % 480), float(rng() % 900), 20 + float(rng() % 120), 20 + float(rng() % 90),
+  for (int i = 0; i < 20; ++i)
+    items.push_back({i % 8, float(rng() % 480), float(rng() % 900), 20 + float(rng() % 120), 20 + float(rng() % 90),
                      float(rng() % 360), {Uint8(rng()), Uint8(rng()), Uint8(rng()), Uint8(128 + rng() % 128)}});
+  // Each panel lies over the item before it (which changes beneath it) and under the one after
+  // it (which changes above it).
+  for (size_t i = 1; i < items.size(); ++i) {
+    if (items[i].kind == 6) {
+      items[i].x = items[i - 1].x - 10;
+      items[i].y = items[i - 1].y - 10;
+      items[i].w = 160;
+      items[i].h = 120;
+    }
+    if (items[i].kind == 7) {
+      items[i].x = items[i - 1].x + 30;
+      items[i].y = items[i - 1].y + 30;
+    }
+  }
   auto draw = [&](bool force) {
     DrawList::Begin();
     SDL_SetRenderDrawColor(r, 9, 9, 30, 255);
@@ -158,6 +182,15 @@ TEST_F(DrawListTest, AFrameDrawnInItsChangedRegionsLooksExactlyAsTheWholeFrameDr
         const int quad[6] = {0, 1, 2, 0, 2, 3};
         DrawList::Geometry(r, sprite, v, 4, quad, 6);
       }
+      if (it.kind == 6) DrawList::Copy(r, card, nullptr, &dst);
+      if (it.kind == 7) {
+        const SDL_Color c = it.tint;
+        const float dx = it.w * 0.8f, dy = it.w * 0.35f, ex = -it.h * 0.3f, ey = it.h;
+        SDL_Vertex v[4] = {{{it.x, it.y}, c, {0, 0}}, {{it.x + dx, it.y + dy}, c, {1, 0}},
+                           {{it.x + dx + ex, it.y + dy + ey}, c, {1, 1}}, {{it.x + ex, it.y + ey}, c, {0, 1}}};
+        const int quad[6] = {0, 1, 2, 0, 2, 3};
+        DrawList::Geometry(r, sprite, v, 4, quad, 6);
+      }
     }
     return DrawList::Submit(r, force);
   };
@@ -173,6 +206,7 @@ TEST_F(DrawListTest, AFrameDrawnInItsChangedRegionsLooksExactlyAsTheWholeFrameDr
       it.tint.g = Uint8(rng());
     }
     if (frame % 10 == 9) items.pop_back();  // calls removed: the lists differ in length
+    if (frame % 10 == 4) items.erase(items.begin() + 5);  // and one from the middle
     draw(false);
     const std::vector<Uint32> partial = Output();
     draw(true);

@@ -1,7 +1,6 @@
 // Texture files: only PNG files whose header states a size within the limits are decoded, and a
 // decoded texture has exactly the pixels its header states.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/png_file.h"
 #include "engine/core/resources.h"
 #include "engine/render/texture.h"
 #include "render_fixture.h"
@@ -46,7 +46,8 @@ TEST_F(RenderTest, OnlyPngFilesWithinTheSizeLimitsDecodeAndToTheSizeTheirHeaderS
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_ABGR8888);
   ASSERT_NE(s, nullptr);
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
-  ASSERT_EQ(IMG_SavePNG(s, (dir + "/img/ok.png").c_str()), 0) << SDL_GetError();
+  std::string error;
+  ASSERT_TRUE(SavePng(s, dir + "/img/ok.png", error)) << error;
   SDL_FreeSurface(s);
   const std::vector<char> png = ReadBytes(dir + "/img/ok.png");
   ASSERT_GT(png.size(), 40u);

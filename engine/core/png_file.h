@@ -1,0 +1,26 @@
+// PNG files read and written with libpng: every image the engine loads (textures, fracture
+// outlines) and every screenshot goes through here. Decoded pixels are always ABGR8888 (bytes R,
+// G, B, A in memory, rows 4 x width apart), whatever the file's colour type and bit depth.
+//   std::string why;
+//   SDL_Surface* s = DecodePng(bytes.data(), bytes.size(), why);   // null with the reason in why
+//   SavePng(screen, "shot.png", why);                              // false with the reason in why
+#pragma once
+#include <cstddef>
+#include <string>
+
+struct SDL_Surface;
+
+namespace engine {
+
+// Decodes a whole PNG file held in memory: palette, grey, RGB, with or without alpha or a
+// transparent colour, 1 to 16 bits, interlaced or not. 16-bit samples keep their high byte. Null,
+// with the reason in `error`, when the bytes are not a PNG the decoder can read; no size limit
+// is applied here (callers check the header first). The caller frees the surface.
+SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& error);
+// Reads and decodes the PNG file at `path` (no size limits: for the game's own assets).
+SDL_Surface* LoadPngFile(const std::string& path, std::string& error);
+// Writes an ABGR8888 surface as an 8-bit RGBA PNG file; false, with the reason in `error`, when
+// the surface is of another format or the file cannot be written.
+bool SavePng(const SDL_Surface* surface, const std::string& path, std::string& error);
+
+}  // namespace engine

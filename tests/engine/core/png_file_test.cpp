@@ -1,0 +1,145 @@
+// PNG files: every colour type and bit depth decodes to 8-bit R, G, B, A as the textures use it,
+// and a written screenshot reads back to the same pixels.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/png_file.h"
+#include "support/test_support.h"
+
+using namespace engine;
+
+namespace {
+
+// How a fixture file is made: its header, its packed sample rows and its palette or transparency.
+struct PngKind {
+  const char* name;
+  int width, height, depth, colorType;
+  bool interlaced;
+  std::vector<uint8_t> samples;       // rows as stored, packed: (width x channels x depth + 7) / 8 bytes each
+  std::vector<png_color> palette;     // PLTE
+  std::vector<uint8_t> paletteAlpha;  // tRNS for a palette
+  bool transparentColour;             // tRNS for grey or RGB: `colour`
+  png_color_16 colour;
+  std::vector<uint8_t> expected;      // R, G, B, A per pixel
+};
+
+void AppendBytes(png_structp png, png_bytep data, size_t n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
+std::vector<uint8_t> Encode(const PngKind& k) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, AppendBytes, nullptr);
+  png_set_IHDR(png, info, k.width, k.height, k.depth, k.colorType,
+               k.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!k.palette.empty()) png_set_PLTE(png, info, k.palette.data(), static_cast<int>(k.palette.size()));
+  if (!k.paletteAlpha.empty())
+    png_set_tRNS(png, info, k.paletteAlpha.data(), static_cast<int>(k.paletteAlpha.size()), nullptr);
+  png_color_16 colour = k.colour;
+  if (k.transparentColour) png_set_tRNS(png, info, nullptr, 0, &colour);
+  png_write_info(png, info);
+  const size_t rowBytes = k.samples.size() / static_cast<size_t>(k.height);
+  for (int pass = 0, passes = png_set_interlace_handling(png); pass < passes; ++pass)
+    for (int y = 0; y < k.height; ++y) png_write_row(png, k.samples.data() + rowBytes * static_cast<size_t>(y));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::vector<uint8_t> Pixels(const SDL_Surface* s) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+    out.insert(out.end(), row, row + 4 * s->w);
+  }
+  return out;
+}
+
+// A width x height RGBA image whose every byte differs from its neighbours.
+std::vector<uint8_t> Pattern(int width, int height) {
+  std::vector<uint8_t> p(static_cast<size_t>(width) * height * 4);
+  for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>(i * 29 + 7);
+  return p;
+}
+
+}  // namespace
+
+TEST(PngFile, EveryKindOfFileDecodesToEightBitRgba) {
+  const std::vector<uint8_t> rgba = Pattern(9, 9);
+  const PngKind kinds[] = {
+      // Indices 0..3 (2 bits): the palette's colours, alpha from tRNS, 255 past its end.
+      {"palette, 2-bit, tRNS", 4, 1, 2, PNG_COLOR_TYPE_PALETTE, false, {0b00011011},
+       {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}}, {255, 0, 128}, false, {},
+       {10, 20, 30, 255, 40, 50, 60, 0, 70, 80, 90, 128, 100, 110, 120, 255}},
+      // Grey 0, 5, 15 of 15 become 0, 85, 255.
+      {"grey, 4-bit", 3, 1, 4, PNG_COLOR_TYPE_GRAY, false, {0x05, 0xf0}, {}, {}, false, {},
+       {0, 0, 0, 255, 85, 85, 85, 255, 255, 255, 255, 255}},
+      // 16-bit samples keep their high byte.
+      {"grey + alpha, 16-bit", 1, 1, 16, PNG_COLOR_TYPE_GRAY_ALPHA, false, {0xab, 0xcd, 0x12, 0x34}, {}, {}, false, {},
+       {0xab, 0xab, 0xab, 0x12}},
+      {"RGB, 16-bit", 2, 1, 16, PNG_COLOR_TYPE_RGB, false, {1, 2, 3, 4, 5, 6, 0xff, 0, 0x80, 0xff, 0x7f, 0xff}, {}, {},
+       false, {}, {1, 3, 5, 255, 0xff, 0x80, 0x7f, 255}},
+      // The transparent colour (tRNS) gets alpha 0 and keeps its colour; the others are opaque.
+      {"RGB, 8-bit, tRNS", 2, 1, 8, PNG_COLOR_TYPE_RGB, false, {9, 8, 7, 9, 8, 6}, {}, {}, true, {0, 9, 8, 7, 0},
+       {9, 8, 7, 0, 9, 8, 6, 255}},
+      {"grey, 8-bit, tRNS", 2, 1, 8, PNG_COLOR_TYPE_GRAY, false, {3, 4}, {}, {}, true, {0, 0, 0, 0, 3},
+       {3, 3, 3, 0, 4, 4, 4, 255}},
+      // All seven passes of an interlaced file land where they belong.
+      {"RGBA, 8-bit, interlaced", 9, 9, 8, PNG_COLOR_TYPE_RGB_ALPHA, true, rgba, {}, {}, false, {}, rgba},
+  };
+  for (const PngKind& k : kinds) {
+    const std::vector<uint8_t> file = Encode(k);
+    std::string error;
+    SDL_Surface* s = DecodePng(file.data(), file.size(), error);
+    ASSERT_NE(s, nullptr) << k.name << ": " << error;
+    EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_ABGR8888) << k.name;
+    EXPECT_EQ(s->w, k.width) << k.name;
+    EXPECT_EQ(s->h, k.height) << k.name;
+    EXPECT_EQ(Pixels(s), k.expected) << k.name;
+    SDL_FreeSurface(s);
+  }
+}
+
+TEST(PngFile, AWrittenScreenshotReadsBackToItsPixelsAndDamageIsRefused) {
+  TempDir dir("png");
+  const std::vector<uint8_t> rgba = Pattern(7, 5);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 7, 5, 32, SDL_PIXELFORMAT_ABGR8888);
+  ASSERT_NE(shot, nullptr);
+  for (int y = 0; y < 5; ++y)
+    std::copy_n(rgba.begin() + 28 * y, 28, static_cast<uint8_t*>(shot->pixels) + static_cast<size_t>(y) * shot->pitch);
+  std::string error;
+  ASSERT_TRUE(SavePng(shot, dir.File("shot.png"), error)) << error;
+  SDL_Surface* back = LoadPngFile(dir.File("shot.png"), error);
+  ASSERT_NE(back, nullptr) << error;
+  EXPECT_EQ(Pixels(back), rgba);
+  SDL_FreeSurface(back);
+
+  EXPECT_FALSE(SavePng(shot, dir.File("no/such/dir.png"), error));
+  EXPECT_EQ(error, "Couldn't open " + dir.File("no/such/dir.png"));
+  SDL_FreeSurface(shot);
+  SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 24, SDL_PIXELFORMAT_RGB24);
+  EXPECT_FALSE(SavePng(rgb, dir.File("rgb.png"), error));
+  SDL_FreeSurface(rgb);
+
+  // Cut inside the pixel data, or a pixel checksum broken: no surface, and the one reason.
+  PngKind k{"RGBA", 7, 5, 8, PNG_COLOR_TYPE_RGB_ALPHA, false, rgba, {}, {}, false, {}, {}};
+  std::vector<uint8_t> file = Encode(k);
+  std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<long>(file.size()) - 30);
+  std::vector<uint8_t> badSum = file;
+  badSum[badSum.size() - 13] ^= 1;  // the last byte of the pixel chunk's checksum
+  for (const auto* bytes : {&cut, &badSum}) {
+    error.clear();
+    EXPECT_EQ(DecodePng(bytes->data(), bytes->size(), error), nullptr);
+    EXPECT_EQ(error, "Error reading the PNG file.");
+  }
+}
