@@ -183,6 +183,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   Debug::SetLogFile(DataDir::File("orbitcat.log"));
+  // The splash's images decode beside the rest of start-up, the preference store and the window
+  // among it (their decoding calls nothing of SDL, whose video start is not safe against it).
+  if (auto scene = CommandLine::Value("--scene"); !scene || *scene == "splash") game::PrefetchSplashImages();
   PreferenceStore::Open(DataDir::File("prefs.db"));
 
   Random::InitState(static_cast<uint32_t>(CommandLine::Integer("--seed", 1)));
@@ -207,9 +210,6 @@ int main(int argc, char** argv) {
   }
 
   if (!Window::Open(WindowDef{.headless = headless})) return 1;
-  // The splash's images decode beside the rest of start-up (not beside the video system's own
-  // start: SDL's pixel-format bookkeeping is not safe against it).
-  if (auto scene = CommandLine::Value("--scene"); !scene || *scene == "splash") game::PrefetchSplashImages();
   game::InstallPlatform();
   Input::SetScriptAction("clock", JumpClock);
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -39,26 +41,32 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
   r->at += count;
 }
 
-}  // namespace
+// Where a decode puts its rows: Make gets the size and returns the first row and the distance
+// between rows (null: out of memory); Drop lets go of what Make made when the decode fails.
+struct RowSink {
+  unsigned char* (*make)(RowSink& self, int width, int height, size_t& pitch);
+  void (*drop)(RowSink& self);
+  void* made = nullptr;
+};
 
-SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& error) {
+// The decode itself, into what `sink` makes; false with the reason in `error`.
+bool DecodeInto(const unsigned char* data, size_t size, RowSink& sink, std::string& error) {
   MemoryReader reader{data, size, 0};
   char why[128] = "";
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, why, OnError, OnWarning);
   if (!png) {
     error = "Couldn't allocate memory for PNG file or incompatible PNG dll";
-    return nullptr;
+    return false;
   }
   png_infop info = png_create_info_struct(png);
   // Set between setjmp and a possible longjmp, so volatile: what the failure path frees.
-  SDL_Surface* volatile surface = nullptr;
   png_bytep* volatile rows = nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     std::free(rows);
-    if (surface) SDL_FreeSurface(surface);
+    if (sink.made) sink.drop(sink);
     error = kReadError;
-    return nullptr;
+    return false;
   }
   png_set_read_fn(png, &reader, ReadFromMemory);
   png_read_info(png, info);
@@ -80,18 +88,52 @@ SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& erro
   if (png_get_rowbytes(png, info) != size_t{width} * 4 || width > 0x7fffffff / 4 || height > 0x7fffffff)
     png_error(png, "unexpected row size");
 
-  surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height), 32,
-                                           SDL_PIXELFORMAT_ABGR8888);
-  if (!surface) png_error(png, "out of memory");
+  size_t pitch = 0;
+  unsigned char* first = sink.make(sink, static_cast<int>(width), static_cast<int>(height), pitch);
+  if (!first) png_error(png, "out of memory");
   rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
   if (!rows) png_error(png, "out of memory");
-  for (png_uint_32 y = 0; y < height; ++y)
-    rows[y] = static_cast<png_bytep>(surface->pixels) + size_t{y} * surface->pitch;
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = first + size_t{y} * pitch;
   png_read_image(png, rows);
   // What follows the pixels (text, time, the end chunk) is not read: nothing in it changes them.
   std::free(rows);
   png_destroy_read_struct(&png, &info, nullptr);
-  return surface;
+  return true;
+}
+
+}  // namespace
+
+SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& error) {
+  RowSink sink;
+  sink.make = [](RowSink& self, int width, int height, size_t& pitch) -> unsigned char* {
+    auto* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+    self.made = s;
+    if (!s) return nullptr;
+    pitch = static_cast<size_t>(s->pitch);
+    return static_cast<unsigned char*>(s->pixels);
+  };
+  sink.drop = [](RowSink& self) { SDL_FreeSurface(static_cast<SDL_Surface*>(self.made)); };
+  return DecodeInto(data, size, sink, error) ? static_cast<SDL_Surface*>(sink.made) : nullptr;
+}
+
+PngPixels DecodePngPixels(const unsigned char* data, size_t size, std::string& error) {
+  // The pixels are not cleared first: the decode writes every byte of them.
+  struct Sink : RowSink {
+    PngPixels out;
+  } sink;
+  sink.make = [](RowSink& self, int width, int height, size_t& pitch) -> unsigned char* {
+    auto& me = static_cast<Sink&>(self);
+    pitch = size_t{4} * static_cast<size_t>(width);
+    me.out.rgba.reset(new (std::nothrow) unsigned char[pitch * static_cast<size_t>(height)]);
+    if (!me.out.rgba) return nullptr;
+    me.out.width = width;
+    me.out.height = height;
+    self.made = me.out.rgba.get();
+    return me.out.rgba.get();
+  };
+  sink.drop = [](RowSink& self) { static_cast<Sink&>(self).out = PngPixels{}; };
+  if (!DecodeInto(data, size, sink, error)) return {};
+  return std::move(sink.out);
 }
 
 SDL_Surface* LoadPngFile(const std::string& path, std::string& error) {

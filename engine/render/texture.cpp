@@ -82,8 +82,9 @@ std::string PngChunksProblem(const std::vector<unsigned char>& b) {
   }
 }
 
-// The file's pixels in the one format every texture uses; null with the reason in `error`.
-SDL_Surface* DecodeImage(const std::string& path, std::string& error) {
+// The file's pixels in the one format every texture uses, in plain memory (no SDL: decoding
+// starts before the video system does); empty with the reason in `error`.
+PngPixels DecodeImage(const std::string& path, std::string& error) {
   std::vector<unsigned char> bytes;
   FILE* f = std::fopen(path.c_str(), "rb");
   long size = -1;
@@ -96,14 +97,24 @@ SDL_Surface* DecodeImage(const std::string& path, std::string& error) {
   if (f) std::fclose(f);
   if (bytes.empty()) {
     if (error.empty()) error = "the file cannot be read";
-    return nullptr;
+    return {};
   }
   if (std::string problem = PngChunksProblem(bytes); !problem.empty()) {
     error = problem;
-    return nullptr;
+    return {};
   }
   // One pixel format for every texture keeps uploads and colour modulation simple.
-  return DecodePng(bytes.data(), bytes.size(), error);
+  return DecodePngPixels(bytes.data(), bytes.size(), error);
+}
+
+// True when every pixel of `p` has alpha 255.
+bool AllOpaque(const PngPixels& p) {
+  if (!p.rgba) return false;
+  const unsigned char* px = p.rgba.get();
+  const size_t count = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
+  for (size_t i = 0; i < count; ++i)
+    if (px[4 * i + 3] != 0xff) return false;
+  return true;
 }
 
 // True when every pixel of an ABGR8888 surface has alpha 255.
@@ -120,10 +131,7 @@ bool AllOpaque(SDL_Surface* s) {
 }  // namespace
 
 Texture::~Texture() {
-  if (pending_.valid()) {
-    Decoded d = pending_.get();
-    if (d.surface) SDL_FreeSurface(d.surface);
-  }
+  if (pending_.valid()) pending_.get();  // its pixels go with it
   // A renderer destroys its textures with it: only free ours while it is still the live one.
   if (tex_ && OwnedByLiveRenderer()) {
     DrawList::TextureChanged(tex_);
@@ -146,16 +154,22 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
 void Texture::FinishDecoding() const {
   if (!pending_.valid()) return;
   Decoded d = pending_.get();
-  if (!d.surface) {
+  if (!d.pixels.rgba) {
     Debug::LogWarning("Could not load the texture " + path_ + ": " + d.error);
     return;  // draws as nothing
   }
-  if (d.surface->w != width_ || d.surface->h != height_) {
+  if (d.pixels.width != width_ || d.pixels.height != height_) {
     Debug::LogWarning("Could not load the texture " + path_ + ": its size is not the one its header gives");
-    SDL_FreeSurface(d.surface);
     return;
   }
-  surface_ = d.surface;
+  // The surface shows the decoded memory as it is (no copy); the texture keeps both.
+  surface_ = SDL_CreateRGBSurfaceWithFormatFrom(d.pixels.rgba.get(), width_, height_, 32, 4 * width_,
+                                                SDL_PIXELFORMAT_ABGR8888);
+  if (!surface_) {
+    Debug::LogWarning("Could not load the texture " + path_ + ": " + SDL_GetError());
+    return;
+  }
+  pixelMemory_ = std::move(d.pixels.rgba);
   opaquePixels_ = d.opaque;
 }
 
@@ -202,8 +216,8 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
   ++decodesRunning;
   t->pending_ = BackgroundJobs::Start([full] {
     Decoded d;
-    d.surface = DecodeImage(full, d.error);
-    d.opaque = AllOpaque(d.surface);  // here, off the frame, rather than at each upload
+    d.pixels = DecodeImage(full, d.error);
+    d.opaque = AllOpaque(d.pixels);  // here, off the frame, rather than at each upload
     --decodesRunning;
     return d;
   });

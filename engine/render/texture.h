@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/core/png_file.h"
 
 struct SDL_Texture;
 struct SDL_Surface;
@@ -51,7 +52,7 @@ class Texture {
  private:
   // What the decoding thread hands over: the pixels, or why there are none.
   struct Decoded {
-    SDL_Surface* surface = nullptr;
+    PngPixels pixels;
     bool opaque = false;  // every pixel has alpha 255
     std::string error;
   };
@@ -67,6 +68,7 @@ class Texture {
   mutable SDL_Renderer* owner_ = nullptr;  // renderer tex_ belongs to
   mutable uint64_t ownerGeneration_ = 0;   // Window::rendererGeneration() when tex_ was made
   mutable SDL_Surface* surface_ = nullptr;  // pixels kept to upload again for a new renderer
+  mutable std::unique_ptr<unsigned char[]> pixelMemory_;  // what surface_ shows, when decoded here
   mutable bool opaquePixels_ = false;       // every pixel of surface_ has alpha 255
   int width_ = 0, height_ = 0;
   std::string path_;
