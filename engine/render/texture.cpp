@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/png_file.h"
 #include "engine/core/resources.h"
+#include "engine/core/sdl_memory.h"
 #include "engine/core/window.h"
 
 namespace engine {
@@ -226,6 +228,14 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
 }
 
 bool Texture::decoding() { return decodesRunning.load() > 0; }
+
+bool Texture::decoded() const {
+  return !pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void Texture::PrepareUpload() const {
+  if (!tex_) SdlMemory::Prepare(size_t{4} * static_cast<size_t>(width_) * static_cast<size_t>(height_));
+}
 
 std::shared_ptr<Texture> Texture::White() {
   auto& c = C();

@@ -48,6 +48,13 @@ class Texture {
   static bool IsOpaque(SDL_Texture* tex);
   // True while any image is still being decoded on its thread.
   static bool decoding();
+  // True when this texture's pixels are in (or there are none to wait for): pixels() and sdl()
+  // return without waiting for a decode.
+  bool decoded() const;
+  // Makes room ahead, on a worker, for the copy of the pixels the software renderer takes at the
+  // first upload (one surface of the texture's size), so the drawing thread takes no page faults
+  // for it. For the few large images a first frame draws; room nobody takes is freed after a frame.
+  void PrepareUpload() const;
 
  private:
   // What the decoding thread hands over: the pixels, or why there are none.

@@ -68,6 +68,11 @@ void Image::SetNativeSize() {
   rt->set_sizeDelta({sprite->rect.width, sprite->rect.height});
 }
 
+void Image::Prepare(const UiDrawContext& ctx) {
+  (void)ctx;
+  if (sprite && sprite->texture && sprite->texture->decoded()) sprite->texture->sdl();
+}
+
 void Image::Draw(const UiDrawContext& ctx, float groupAlpha) {
   Vector2 pts[8];
   int n = FillPolygon(pts);

@@ -1,5 +1,5 @@
-// PNG files: every colour type and bit depth decodes to 8-bit R, G, B, A as the textures use it,
-// and a written screenshot reads back to the same pixels.
+// PNG files: every colour type and bit depth decodes to 8-bit R, G, B, A as the textures use it
+// (into a surface or plain memory alike), and a written screenshot reads back to the same pixels.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -107,6 +107,12 @@ TEST(PngFile, EveryKindOfFileDecodesToEightBitRgba) {
     EXPECT_EQ(s->h, k.height) << k.name;
     EXPECT_EQ(Pixels(s), k.expected) << k.name;
     SDL_FreeSurface(s);
+    // The same pixels in plain memory, rows packed.
+    PngPixels p = DecodePngPixels(file.data(), file.size(), error);
+    ASSERT_NE(p.rgba, nullptr) << k.name << ": " << error;
+    EXPECT_EQ(p.width, k.width) << k.name;
+    EXPECT_EQ(p.height, k.height) << k.name;
+    EXPECT_EQ(std::vector<uint8_t>(p.rgba.get(), p.rgba.get() + 4 * p.width * p.height), k.expected) << k.name;
   }
 }
 
@@ -140,6 +146,9 @@ TEST(PngFile, AWrittenScreenshotReadsBackToItsPixelsAndDamageIsRefused) {
   for (const auto* bytes : {&cut, &badSum}) {
     error.clear();
     EXPECT_EQ(DecodePng(bytes->data(), bytes->size(), error), nullptr);
+    EXPECT_EQ(error, "Error reading the PNG file.");
+    error.clear();
+    EXPECT_EQ(DecodePngPixels(bytes->data(), bytes->size(), error).rgba, nullptr);
     EXPECT_EQ(error, "Error reading the PNG file.");
   }
 }
