@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +103,152 @@ bool DecodeInto(const unsigned char* data, size_t size, RowSink& sink, std::stri
   return true;
 }
 
+// A big-endian 32-bit number, as PNG files store them.
+uint32_t Be32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// The Paeth predictor of the PNG filters: whichever of left, up and up-left is nearest to
+// left + up - up-left (ties in that order).
+inline int Paeth(int left, int up, int upLeft) {
+  const int pa = std::abs(up - upLeft), pb = std::abs(left - upLeft), pc = std::abs(left + up - 2 * upLeft);
+  return (pa <= pb && pa <= pc) ? left : (pb <= pc ? up : upLeft);
+}
+
+// Unfilters one row of `width` pixels of `Channels` bytes (`filter` 1 to 4; 0 copies) from `raw`
+// into `out` as R, G, B, A (alpha 255 without an alpha channel); `prior` is the row above as
+// written to `out` (zeros above the first). `out` ends before `raw` begins.
+template <int Channels>
+void UnfilterRow(int filter, const unsigned char* raw, const unsigned char* prior, unsigned char* out, size_t width) {
+  // Each filter's loop on its own: the pixel's channels are independent of each other, so the
+  // compiler keeps them side by side.
+  auto each = [&](auto predict) {
+    for (size_t x = 0; x < width; ++x) {
+      const unsigned char* in = raw + Channels * x;
+      unsigned char* px = out + 4 * x;
+      const unsigned char* up = prior + 4 * x;
+      for (int c = 0; c < Channels; ++c) {
+        const int left = x ? px[c - 4] : 0, upLeft = x ? up[c - 4] : 0;
+        px[c] = static_cast<unsigned char>(in[c] + predict(left, int{up[c]}, upLeft));
+      }
+      if constexpr (Channels == 3) px[3] = 0xff;
+    }
+  };
+  switch (filter) {
+    case 1: each([](int left, int, int) { return left; }); break;
+    case 2: each([](int, int up, int) { return up; }); break;
+    case 3: each([](int left, int up, int) { return (left + up) >> 1; }); break;
+    case 4: each([](int left, int up, int upLeft) { return Paeth(left, up, upLeft); }); break;
+    default: each([](int, int, int) { return 0; }); break;
+  }
+}
+
+// The game's own kind of file, decoded without libpng: 8-bit RGB or RGBA, not interlaced, its
+// chunks IHDR, IDAT..., IEND and nothing else, every checksum right. Its pixel data is inflated in
+// one go into the pixel memory and unfiltered there (several times faster than libpng's row by row
+// inflating). False for any other file or anything out of the ordinary in one (nothing written to
+// `out`): libpng decodes those, so every file decodes to what libpng makes of it.
+bool DecodePlain(const unsigned char* data, size_t size, PngPixels& out) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0) return false;
+  // The chunks: each whole, its checksum right; the pixel data's chunks in one run.
+  size_t at = 8, idatBytes = 0, idatChunks = 0, firstIdat = 0;
+  uint32_t width = 0, height = 0;
+  int channels = 0;
+  bool ended = false;
+  for (int index = 0; at < size && !ended; ++index) {
+    if (size - at < 12) return false;
+    const uint32_t length = Be32(data + at);
+    if (length > 0x7fffffffu || length > size - at - 12) return false;
+    const unsigned char* type = data + at + 4;
+    const unsigned char* body = type + 4;
+    if (Be32(body + length) != static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), type, length + 4))) return false;
+    if (index == 0) {
+      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+      width = Be32(body);
+      height = Be32(body + 4);
+      const int depth = body[8], colour = body[9];
+      if (depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0) return false;
+      // Within libpng's own limits, so both decoders refuse the same sizes.
+      if (width == 0 || height == 0 || width > 1000000 || height > 1000000) return false;
+      channels = colour == 6 ? 4 : 3;
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (idatChunks > 0 && firstIdat + idatBytes + 12 * idatChunks != at) return false;  // not one run
+      if (idatChunks == 0) firstIdat = at;
+      ++idatChunks;
+      idatBytes += length;
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      if (length != 0 || idatChunks == 0) return false;
+      ended = true;
+    } else {
+      return false;  // any other chunk: libpng knows what it means
+    }
+    at += 12 + size_t{length};
+  }
+  if (!ended || at != size) return false;
+
+  // The pixel data of one chunk is inflated where it lies; that of several is put together first.
+  std::unique_ptr<unsigned char[]> joined;
+  const unsigned char* compressed = data + firstIdat + 8;
+  if (idatChunks > 1) {
+    joined.reset(new (std::nothrow) unsigned char[idatBytes]);
+    if (!joined) return false;
+    size_t put = 0;
+    for (size_t c = 0, chunk = firstIdat; c < idatChunks; ++c) {
+      const uint32_t length = Be32(data + chunk);
+      std::memcpy(joined.get() + put, data + chunk + 8, length);
+      put += length;
+      chunk += 12 + size_t{length};
+    }
+    compressed = joined.get();
+  }
+
+  // One block holds the pixels (rows 4 x width apart from its start) and, at its end, the
+  // inflated rows (a filter byte and width x channels bytes each): each pixel row is written over
+  // bytes whose rows are already unfiltered, so the two fit in one allocation.
+  const size_t w = width, h = height;
+  const size_t rawRow = 1 + w * static_cast<size_t>(channels);
+  const size_t rawBytes = rawRow * h;
+  const size_t total = 4 * w * h + 4 * w + h + 64;
+  if (idatBytes > 0xffffffffu || rawBytes > 0xffffffffu) return false;  // past zlib's counts: libpng's way
+  std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[total]);
+  if (!pixels) return false;
+  unsigned char* raw = pixels.get() + (total - rawBytes);
+
+  // Exactly the rows, then the end of the stream (its checksum right) and of the data.
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = const_cast<unsigned char*>(compressed);
+  z.avail_in = static_cast<uInt>(idatBytes);
+  z.next_out = raw;
+  z.avail_out = static_cast<uInt>(rawBytes);
+  const int ret = inflate(&z, Z_FINISH);
+  const bool whole = ret == Z_STREAM_END && z.avail_out == 0 && z.avail_in == 0;
+  inflateEnd(&z);
+  if (!whole) return false;
+
+  static const unsigned char kZeros[4 * 1024] = {};
+  std::unique_ptr<unsigned char[]> zeroRow;
+  const unsigned char* above = kZeros;
+  if (4 * w > sizeof kZeros) {
+    zeroRow.reset(new (std::nothrow) unsigned char[4 * w]());
+    if (!zeroRow) return false;
+    above = zeroRow.get();
+  }
+  for (size_t y = 0; y < h; ++y) {
+    const unsigned char* row = raw + y * rawRow;
+    unsigned char* dst = pixels.get() + y * 4 * w;
+    if (row[0] > 4) return false;  // libpng refuses the file
+    if (channels == 4) UnfilterRow<4>(row[0], row + 1, above, dst, w);
+    else UnfilterRow<3>(row[0], row + 1, above, dst, w);
+    above = dst;
+  }
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  out.rgba = std::move(pixels);
+  return true;
+}
+
 }  // namespace
 
 SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& error) {
@@ -117,6 +265,7 @@ SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& erro
 }
 
 PngPixels DecodePngPixels(const unsigned char* data, size_t size, std::string& error) {
+  if (PngPixels plain; DecodePlain(data, size, plain)) return plain;
   // The pixels are not cleared first: the decode writes every byte of them.
   struct Sink : RowSink {
     PngPixels out;
