@@ -70,7 +70,9 @@ void Image::SetNativeSize() {
 
 void Image::Prepare(const UiDrawContext& ctx) {
   (void)ctx;
-  if (sprite && sprite->texture && sprite->texture->decoded()) sprite->texture->sdl();
+  Vector2 pts[8];
+  if (!sprite || !sprite->texture || FillPolygon(pts) < 3) return;  // Draw would not upload it either
+  if (sprite->texture->decoded()) sprite->texture->sdl();
 }
 
 void Image::Draw(const UiDrawContext& ctx, float groupAlpha) {
