@@ -1,12 +1,14 @@
 // Image files as the texture loader reads them (a PNG header checked against the size limits,
 // then the pixels decoded on a worker thread and converted to ABGR8888): any bytes are refused
 // with a warning and no texture, or give a texture of the size the header states whose pixels,
-// when they decode, are exactly width x height x 4 bytes. The chunks' checksums are set right
-// before the file is written, so mutations reach the decoder instead of stopping at a checksum.
+// when they decode, are exactly width x height x 4 bytes, the ones libpng makes of the file. The
+// chunks' checksums are set right before the file is written, so mutations reach the decoder
+// instead of stopping at a checksum.
 #include <SDL.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/png_file.h"
 #include "engine/core/resources.h"
 #include "engine/render/texture.h"
 #include "fuzz/fuzz_check.h"
@@ -68,10 +71,10 @@ FUZZ_SETUP(SDL_Init(0); Dir() = (std::filesystem::temp_directory_path() / ("orbi
            std::filesystem::create_directories(Dir() + "/img"); engine::Assets::SetDir(Dir()))
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> bytes(data, data + size);
-  FixChecksums(bytes);
+  std::vector<uint8_t> written(data, data + size);
+  FixChecksums(written);
   if (FILE* f = std::fopen((Dir() + "/img/f.png").c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fwrite(written.data(), 1, written.size(), f);
     std::fclose(f);
   }
   bool warned = false;
@@ -80,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       warned = true;
   });
   uint32_t w = 0, h = 0;
-  const bool sized = HeaderSize(bytes.data(), bytes.size(), w, h);  // as written, checksums and all
+  const bool sized = HeaderSize(written.data(), written.size(), w, h);  // as written, checksums and all
   if (auto tex = engine::Texture::Load("img/f.png")) {
     // Accepted only within the limits, at the size the header states.
     FUZZ_EXPECT(sized && w >= 1 && h >= 1 && w <= 4096 && h <= 4096 && uint64_t{w} * h <= 4096ull * 2048ull,
@@ -96,6 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t i = 0; i < static_cast<size_t>(px->pitch) * static_cast<size_t>(px->h); i += 61) sum ^= bytes[i];
       sum ^= bytes[static_cast<size_t>(px->pitch) * static_cast<size_t>(px->h) - 1];
       (void)sum;
+      // The pixels libpng makes of the same bytes (the game's own kind of file is decoded without it).
+      std::string why;
+      SDL_Surface* reference = engine::DecodePng(written.data(), written.size(), why);
+      FUZZ_EXPECT(reference && reference->w == px->w && reference->h == px->h &&
+                      std::memcmp(reference->pixels, px->pixels, static_cast<size_t>(px->pitch) * px->h) == 0,
+                  "pixels as libpng decodes them");
+      if (reference) SDL_FreeSurface(reference);
     } else {
       FUZZ_EXPECT(warned, "pixels that did not decode are logged");
     }

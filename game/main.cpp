@@ -16,6 +16,7 @@
 #include "engine/core/loop.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/sdl_memory.h"
 #include "engine/core/time.h"
 #include "engine/core/window.h"
 #include "engine/input/input.h"
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
   using namespace engine;
   // Before any thread starts: the allocator's settings for a long session.
   ProcessMemory::ConfigureHeap();
+  // Before SDL allocates anything: large blocks for the first frame are made ahead, off this thread.
+  SdlMemory::Install();
   std::string error;
   if (!CommandLine::Parse(argc, argv, kFlags, error)) {
     std::fprintf(stderr, "orbitcat: %s\n\n%s", error.c_str(), CommandLine::Usage("orbitcat", kFlags).c_str());
@@ -183,6 +186,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   Debug::SetLogFile(DataDir::File("orbitcat.log"));
+  // The splash's images decode beside the rest of start-up, the preference store and the window
+  // among it (their decoding calls nothing of SDL, whose video start is not safe against it).
+  // Headless, the window's surface is a plain block of memory: it is made ahead too, first.
+  if (headless) SdlMemory::Prepare(size_t{4} * Window::kDefaultWidth * Window::kDefaultHeight);
+  if (auto scene = CommandLine::Value("--scene"); !scene || *scene == "splash") game::PrefetchSplashImages();
   PreferenceStore::Open(DataDir::File("prefs.db"));
 
   Random::InitState(static_cast<uint32_t>(CommandLine::Integer("--seed", 1)));
@@ -207,11 +215,10 @@ int main(int argc, char** argv) {
   }
 
   if (!Window::Open(WindowDef{.headless = headless})) return 1;
-  // The splash's images decode beside the rest of start-up (not beside the video system's own
-  // start: SDL's pixel-format bookkeeping is not safe against it).
-  if (auto scene = CommandLine::Value("--scene"); !scene || *scene == "splash") game::PrefetchSplashImages();
   game::InstallPlatform();
   Input::SetScriptAction("clock", JumpClock);
+  // Blocks made ahead for a frame's SDL allocations that it did not take are freed after it.
+  Loop::hooks().endFrame.push_back([] { SdlMemory::DropUnused(); });
 
   game::RegisterScenes();
   game::RegisterStartupHooks();

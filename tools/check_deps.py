@@ -20,6 +20,7 @@ LAYERS = ("engine", "sdk", "game")
 SYSTEM_HEADERS = {
     "SDL2::SDL2": re.compile(r"^SDL(_[a-z]+)?\.h$"),
     "PNG::PNG": re.compile(r"^png\.h$"),
+    "ZLIB::ZLIB": re.compile(r"^zlib\.h$"),
     "SDL2_ttf::SDL2_ttf": re.compile(r"^SDL_ttf\.h$"),
     "box2d::box2d": re.compile(r"^box2d/"),
     "OpenAL::headers": re.compile(r"^AL/"),  # headers only: OpenAL is opened at run time

@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -39,26 +43,32 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
   r->at += count;
 }
 
-}  // namespace
+// Where a decode puts its rows: Make gets the size and returns the first row and the distance
+// between rows (null: out of memory); Drop lets go of what Make made when the decode fails.
+struct RowSink {
+  unsigned char* (*make)(RowSink& self, int width, int height, size_t& pitch);
+  void (*drop)(RowSink& self);
+  void* made = nullptr;
+};
 
-SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& error) {
+// The decode itself, into what `sink` makes; false with the reason in `error`.
+bool DecodeInto(const unsigned char* data, size_t size, RowSink& sink, std::string& error) {
   MemoryReader reader{data, size, 0};
   char why[128] = "";
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, why, OnError, OnWarning);
   if (!png) {
     error = "Couldn't allocate memory for PNG file or incompatible PNG dll";
-    return nullptr;
+    return false;
   }
   png_infop info = png_create_info_struct(png);
   // Set between setjmp and a possible longjmp, so volatile: what the failure path frees.
-  SDL_Surface* volatile surface = nullptr;
   png_bytep* volatile rows = nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     std::free(rows);
-    if (surface) SDL_FreeSurface(surface);
+    if (sink.made) sink.drop(sink);
     error = kReadError;
-    return nullptr;
+    return false;
   }
   png_set_read_fn(png, &reader, ReadFromMemory);
   png_read_info(png, info);
@@ -80,18 +90,199 @@ SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& erro
   if (png_get_rowbytes(png, info) != size_t{width} * 4 || width > 0x7fffffff / 4 || height > 0x7fffffff)
     png_error(png, "unexpected row size");
 
-  surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height), 32,
-                                           SDL_PIXELFORMAT_ABGR8888);
-  if (!surface) png_error(png, "out of memory");
+  size_t pitch = 0;
+  unsigned char* first = sink.make(sink, static_cast<int>(width), static_cast<int>(height), pitch);
+  if (!first) png_error(png, "out of memory");
   rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
   if (!rows) png_error(png, "out of memory");
-  for (png_uint_32 y = 0; y < height; ++y)
-    rows[y] = static_cast<png_bytep>(surface->pixels) + size_t{y} * surface->pitch;
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = first + size_t{y} * pitch;
   png_read_image(png, rows);
   // What follows the pixels (text, time, the end chunk) is not read: nothing in it changes them.
   std::free(rows);
   png_destroy_read_struct(&png, &info, nullptr);
-  return surface;
+  return true;
+}
+
+// A big-endian 32-bit number, as PNG files store them.
+uint32_t Be32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// The Paeth predictor of the PNG filters: whichever of left, up and up-left is nearest to
+// left + up - up-left (ties in that order).
+inline int Paeth(int left, int up, int upLeft) {
+  const int pa = std::abs(up - upLeft), pb = std::abs(left - upLeft), pc = std::abs(left + up - 2 * upLeft);
+  return (pa <= pb && pa <= pc) ? left : (pb <= pc ? up : upLeft);
+}
+
+// Unfilters one row of `width` pixels of `Channels` bytes (`filter` 1 to 4; 0 copies) from `raw`
+// into `out` as R, G, B, A (alpha 255 without an alpha channel); `prior` is the row above as
+// written to `out` (zeros above the first). `out` ends before `raw` begins.
+template <int Channels>
+void UnfilterRow(int filter, const unsigned char* raw, const unsigned char* prior, unsigned char* out, size_t width) {
+  // Each filter's loop on its own: the pixel's channels are independent of each other, so the
+  // compiler keeps them side by side.
+  auto each = [&](auto predict) {
+    for (size_t x = 0; x < width; ++x) {
+      const unsigned char* in = raw + Channels * x;
+      unsigned char* px = out + 4 * x;
+      const unsigned char* up = prior + 4 * x;
+      for (int c = 0; c < Channels; ++c) {
+        const int left = x ? px[c - 4] : 0, upLeft = x ? up[c - 4] : 0;
+        px[c] = static_cast<unsigned char>(in[c] + predict(left, int{up[c]}, upLeft));
+      }
+      if constexpr (Channels == 3) px[3] = 0xff;
+    }
+  };
+  switch (filter) {
+    case 1: each([](int left, int, int) { return left; }); break;
+    case 2: each([](int, int up, int) { return up; }); break;
+    case 3: each([](int left, int up, int) { return (left + up) >> 1; }); break;
+    case 4: each([](int left, int up, int upLeft) { return Paeth(left, up, upLeft); }); break;
+    default: each([](int, int, int) { return 0; }); break;
+  }
+}
+
+// The game's own kind of file, decoded without libpng: 8-bit RGB or RGBA, not interlaced, its
+// chunks IHDR, IDAT..., IEND and nothing else, every checksum right. Its pixel data is inflated in
+// one go into the pixel memory and unfiltered there (several times faster than libpng's row by row
+// inflating). False for any other file or anything out of the ordinary in one (nothing written to
+// `out`): libpng decodes those, so every file decodes to what libpng makes of it.
+bool DecodePlain(const unsigned char* data, size_t size, PngPixels& out) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0) return false;
+  // The chunks: each whole, its checksum right; the pixel data's chunks in one run.
+  size_t at = 8, idatBytes = 0, idatChunks = 0, firstIdat = 0;
+  uint32_t width = 0, height = 0;
+  int channels = 0;
+  bool ended = false;
+  for (int index = 0; at < size && !ended; ++index) {
+    if (size - at < 12) return false;
+    const uint32_t length = Be32(data + at);
+    if (length > 0x7fffffffu || length > size - at - 12) return false;
+    const unsigned char* type = data + at + 4;
+    const unsigned char* body = type + 4;
+    if (Be32(body + length) != static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), type, length + 4))) return false;
+    if (index == 0) {
+      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+      width = Be32(body);
+      height = Be32(body + 4);
+      const int depth = body[8], colour = body[9];
+      if (depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0) return false;
+      // Within libpng's own limits, so both decoders refuse the same sizes.
+      if (width == 0 || height == 0 || width > 1000000 || height > 1000000) return false;
+      channels = colour == 6 ? 4 : 3;
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (idatChunks > 0 && firstIdat + idatBytes + 12 * idatChunks != at) return false;  // not one run
+      if (idatChunks == 0) firstIdat = at;
+      ++idatChunks;
+      idatBytes += length;
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      if (length != 0 || idatChunks == 0) return false;
+      ended = true;
+    } else {
+      return false;  // any other chunk: libpng knows what it means
+    }
+    at += 12 + size_t{length};
+  }
+  if (!ended || at != size) return false;
+
+  // The pixel data of one chunk is inflated where it lies; that of several is put together first.
+  std::unique_ptr<unsigned char[]> joined;
+  const unsigned char* compressed = data + firstIdat + 8;
+  if (idatChunks > 1) {
+    joined.reset(new (std::nothrow) unsigned char[idatBytes]);
+    if (!joined) return false;
+    size_t put = 0;
+    for (size_t c = 0, chunk = firstIdat; c < idatChunks; ++c) {
+      const uint32_t length = Be32(data + chunk);
+      std::memcpy(joined.get() + put, data + chunk + 8, length);
+      put += length;
+      chunk += 12 + size_t{length};
+    }
+    compressed = joined.get();
+  }
+
+  // One block holds the pixels (rows 4 x width apart from its start) and, at its end, the
+  // inflated rows (a filter byte and width x channels bytes each): each pixel row is written over
+  // bytes whose rows are already unfiltered, so the two fit in one allocation.
+  const size_t w = width, h = height;
+  const size_t rawRow = 1 + w * static_cast<size_t>(channels);
+  const size_t rawBytes = rawRow * h;
+  const size_t total = 4 * w * h + 4 * w + h + 64;
+  if (idatBytes > 0xffffffffu || rawBytes > 0xffffffffu) return false;  // past zlib's counts: libpng's way
+  std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[total]);
+  if (!pixels) return false;
+  unsigned char* raw = pixels.get() + (total - rawBytes);
+
+  // Exactly the rows, then the end of the stream (its checksum right) and of the data.
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = const_cast<unsigned char*>(compressed);
+  z.avail_in = static_cast<uInt>(idatBytes);
+  z.next_out = raw;
+  z.avail_out = static_cast<uInt>(rawBytes);
+  const int ret = inflate(&z, Z_FINISH);
+  const bool whole = ret == Z_STREAM_END && z.avail_out == 0 && z.avail_in == 0;
+  inflateEnd(&z);
+  if (!whole) return false;
+
+  static const unsigned char kZeros[4 * 1024] = {};
+  std::unique_ptr<unsigned char[]> zeroRow;
+  const unsigned char* above = kZeros;
+  if (4 * w > sizeof kZeros) {
+    zeroRow.reset(new (std::nothrow) unsigned char[4 * w]());
+    if (!zeroRow) return false;
+    above = zeroRow.get();
+  }
+  for (size_t y = 0; y < h; ++y) {
+    const unsigned char* row = raw + y * rawRow;
+    unsigned char* dst = pixels.get() + y * 4 * w;
+    if (row[0] > 4) return false;  // libpng refuses the file
+    if (channels == 4) UnfilterRow<4>(row[0], row + 1, above, dst, w);
+    else UnfilterRow<3>(row[0], row + 1, above, dst, w);
+    above = dst;
+  }
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  out.rgba = std::move(pixels);
+  return true;
+}
+
+}  // namespace
+
+SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& error) {
+  RowSink sink;
+  sink.make = [](RowSink& self, int width, int height, size_t& pitch) -> unsigned char* {
+    auto* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+    self.made = s;
+    if (!s) return nullptr;
+    pitch = static_cast<size_t>(s->pitch);
+    return static_cast<unsigned char*>(s->pixels);
+  };
+  sink.drop = [](RowSink& self) { SDL_FreeSurface(static_cast<SDL_Surface*>(self.made)); };
+  return DecodeInto(data, size, sink, error) ? static_cast<SDL_Surface*>(sink.made) : nullptr;
+}
+
+PngPixels DecodePngPixels(const unsigned char* data, size_t size, std::string& error) {
+  if (PngPixels plain; DecodePlain(data, size, plain)) return plain;
+  // The pixels are not cleared first: the decode writes every byte of them.
+  struct Sink : RowSink {
+    PngPixels out;
+  } sink;
+  sink.make = [](RowSink& self, int width, int height, size_t& pitch) -> unsigned char* {
+    auto& me = static_cast<Sink&>(self);
+    pitch = size_t{4} * static_cast<size_t>(width);
+    me.out.rgba.reset(new (std::nothrow) unsigned char[pitch * static_cast<size_t>(height)]);
+    if (!me.out.rgba) return nullptr;
+    me.out.width = width;
+    me.out.height = height;
+    self.made = me.out.rgba.get();
+    return me.out.rgba.get();
+  };
+  sink.drop = [](RowSink& self) { static_cast<Sink&>(self).out = PngPixels{}; };
+  if (!DecodeInto(data, size, sink, error)) return {};
+  return std::move(sink.out);
 }
 
 SDL_Surface* LoadPngFile(const std::string& path, std::string& error) {

@@ -3,9 +3,11 @@
 // G, B, A in memory, rows 4 x width apart), whatever the file's colour type and bit depth.
 //   std::string why;
 //   SDL_Surface* s = DecodePng(bytes.data(), bytes.size(), why);   // null with the reason in why
+//   PngPixels p = DecodePngPixels(bytes.data(), bytes.size(), why);  // the same, in plain memory
 //   SavePng(screen, "shot.png", why);                              // false with the reason in why
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 
 struct SDL_Surface;
@@ -17,6 +19,14 @@ namespace engine {
 // with the reason in `error`, when the bytes are not a PNG the decoder can read; no size limit
 // is applied here (callers check the header first). The caller frees the surface.
 SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& error);
+// Decoded pixels in memory of their own, rows 4 x width bytes apart (R, G, B, A).
+struct PngPixels {
+  int width = 0, height = 0;
+  std::unique_ptr<unsigned char[]> rgba;  // null when the decode failed
+};
+// DecodePng into plain memory: calls nothing of SDL, so it runs on any thread at any time (while
+// the video system starts, say). Empty, with the reason in `error`, where DecodePng gives null.
+PngPixels DecodePngPixels(const unsigned char* data, size_t size, std::string& error);
 // Reads and decodes the PNG file at `path` (no size limits: for the game's own assets).
 SDL_Surface* LoadPngFile(const std::string& path, std::string& error);
 // Writes an ABGR8888 surface as an 8-bit RGBA PNG file; false, with the reason in `error`, when

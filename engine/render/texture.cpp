@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/png_file.h"
 #include "engine/core/resources.h"
+#include "engine/core/sdl_memory.h"
 #include "engine/core/window.h"
 
 namespace engine {
@@ -88,8 +90,9 @@ std::string PngChunksProblem(const std::vector<unsigned char>& b) {
   }
 }
 
-// The file's pixels in the one format every texture uses; null with the reason in `error`.
-SDL_Surface* DecodeImage(const std::string& path, std::string& error) {
+// The file's pixels in the one format every texture uses, in plain memory (no SDL: decoding
+// starts before the video system does); empty with the reason in `error`.
+PngPixels DecodeImage(const std::string& path, std::string& error) {
   std::vector<unsigned char> bytes;
   FILE* f = std::fopen(path.c_str(), "rb");
   long size = -1;
@@ -102,23 +105,52 @@ SDL_Surface* DecodeImage(const std::string& path, std::string& error) {
   if (f) std::fclose(f);
   if (bytes.empty()) {
     if (error.empty()) error = "the file cannot be read";
-    return nullptr;
+    return {};
   }
   if (std::string problem = PngChunksProblem(bytes); !problem.empty()) {
     error = problem;
-    return nullptr;
+    return {};
   }
   // One pixel format for every texture keeps uploads and colour modulation simple.
-  return DecodePng(bytes.data(), bytes.size(), error);
+  return DecodePngPixels(bytes.data(), bytes.size(), error);
+}
+
+// The largest rectangle of opaque pixels grown from the middle pixel (see Texture::OpaqueCoreOf)
+// of a w x h image whose pixel (x, y) is opaque when `opaque(x, y)`.
+template <typename Opaque>
+SDL_Rect GrowCore(int w, int h, Opaque opaque) {
+  auto solid = [&](int x0, int y0, int x1, int y1) {  // [x0, x1) x [y0, y1)
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (!opaque(x, y)) return false;
+    return true;
+  };
+  if (w <= 0 || h <= 0) return {};
+  if (solid(0, 0, w, h)) return {0, 0, w, h};
+  int x0 = w / 2, y0 = h / 2, x1 = x0 + 1, y1 = y0 + 1;
+  if (!solid(x0, y0, x1, y1)) return {};
+  for (bool grew = true; grew;) {
+    grew = false;
+    if (x0 > 0 && solid(x0 - 1, y0, x0, y1)) --x0, grew = true;
+    if (x1 < w && solid(x1, y0, x1 + 1, y1)) ++x1, grew = true;
+    if (y0 > 0 && solid(x0, y0 - 1, x1, y0)) --y0, grew = true;
+    if (y1 < h && solid(x0, y1, x1, y1 + 1)) ++y1, grew = true;
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The opaque core of decoded pixels (RGBA bytes, rows 4 x width apart).
+SDL_Rect CoreOf(const PngPixels& p) {
+  if (!p.rgba) return {};
+  const unsigned char* px = p.rgba.get();
+  const size_t pitch = 4 * static_cast<size_t>(p.width);
+  return GrowCore(p.width, p.height, [&](int x, int y) { return px[y * pitch + 4 * static_cast<size_t>(x) + 3] == 0xff; });
 }
 
 }  // namespace
 
 Texture::~Texture() {
-  if (pending_.valid()) {
-    Decoded d = pending_.get();
-    if (d.surface) SDL_FreeSurface(d.surface);
-  }
+  if (pending_.valid()) pending_.get();  // its pixels go with it
   // A renderer destroys its textures with it: only free ours while it is still the live one.
   if (tex_ && OwnedByLiveRenderer()) {
     DrawList::TextureChanged(tex_);
@@ -141,16 +173,22 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
 void Texture::FinishDecoding() const {
   if (!pending_.valid()) return;
   Decoded d = pending_.get();
-  if (!d.surface) {
+  if (!d.pixels.rgba) {
     Debug::LogWarning("Could not load the texture " + path_ + ": " + d.error);
     return;  // draws as nothing
   }
-  if (d.surface->w != width_ || d.surface->h != height_) {
+  if (d.pixels.width != width_ || d.pixels.height != height_) {
     Debug::LogWarning("Could not load the texture " + path_ + ": its size is not the one its header gives");
-    SDL_FreeSurface(d.surface);
     return;
   }
-  surface_ = d.surface;
+  // The surface shows the decoded memory as it is (no copy); the texture keeps both.
+  surface_ = SDL_CreateRGBSurfaceWithFormatFrom(d.pixels.rgba.get(), width_, height_, 32, 4 * width_,
+                                                SDL_PIXELFORMAT_ABGR8888);
+  if (!surface_) {
+    Debug::LogWarning("Could not load the texture " + path_ + ": " + SDL_GetError());
+    return;
+  }
+  pixelMemory_ = std::move(d.pixels.rgba);
   opaqueCore_ = d.core;
 }
 
@@ -198,8 +236,8 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
   ++decodesRunning;
   t->pending_ = BackgroundJobs::Start([full] {
     Decoded d;
-    d.surface = DecodeImage(full, d.error);
-    d.core = OpaqueCoreOf(d.surface);  // here, off the frame, rather than at each upload
+    d.pixels = DecodeImage(full, d.error);
+    d.core = CoreOf(d.pixels);  // here, off the frame, rather than at each upload
     --decodesRunning;
     return d;
   });
@@ -208,6 +246,14 @@ std::shared_ptr<Texture> Texture::Load(const std::string& assetPath) {
 }
 
 bool Texture::decoding() { return decodesRunning.load() > 0; }
+
+bool Texture::decoded() const {
+  return !pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void Texture::PrepareUpload() const {
+  if (!tex_) SdlMemory::Prepare(size_t{4} * static_cast<size_t>(width_) * static_cast<size_t>(height_));
+}
 
 std::shared_ptr<Texture> Texture::White() {
   auto& c = C();
@@ -253,26 +299,11 @@ bool Texture::OpaqueCore(SDL_Texture* tex, SDL_Rect& core) {
 }
 
 SDL_Rect Texture::OpaqueCoreOf(const SDL_Surface* s) {
-  if (!s || s->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_MUSTLOCK(s) || s->w <= 0 || s->h <= 0) return {};
-  auto solid = [s](int x0, int y0, int x1, int y1) {  // [x0, x1) x [y0, y1)
-    for (int y = y0; y < y1; ++y) {
-      const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-      for (int x = x0; x < x1; ++x)
-        if (row[x] < 0xff000000u) return false;
-    }
-    return true;
-  };
-  if (solid(0, 0, s->w, s->h)) return {0, 0, s->w, s->h};
-  int x0 = s->w / 2, y0 = s->h / 2, x1 = x0 + 1, y1 = y0 + 1;
-  if (!solid(x0, y0, x1, y1)) return {};
-  for (bool grew = true; grew;) {
-    grew = false;
-    if (x0 > 0 && solid(x0 - 1, y0, x0, y1)) --x0, grew = true;
-    if (x1 < s->w && solid(x1, y0, x1 + 1, y1)) ++x1, grew = true;
-    if (y0 > 0 && solid(x0, y0 - 1, x1, y0)) --y0, grew = true;
-    if (y1 < s->h && solid(x0, y1, x1, y1 + 1)) ++y1, grew = true;
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
+  if (!s || s->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_MUSTLOCK(s)) return {};
+  return GrowCore(s->w, s->h, [s](int x, int y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    return row[x] >= 0xff000000u;
+  });
 }
 
 std::shared_ptr<Sprite> Sprite::Load(const std::string& assetPath, float pixelsPerUnit) {

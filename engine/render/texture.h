@@ -15,6 +15,7 @@
 #include <SDL_rect.h>
 
 #include "engine/core/math.h"
+#include "engine/core/png_file.h"
 
 struct SDL_Texture;
 struct SDL_Surface;
@@ -56,11 +57,18 @@ class Texture {
   static SDL_Rect OpaqueCoreOf(const SDL_Surface* s);
   // True while any image is still being decoded on its thread.
   static bool decoding();
+  // True when this texture's pixels are in (or there are none to wait for): pixels() and sdl()
+  // return without waiting for a decode.
+  bool decoded() const;
+  // Makes room ahead, on a worker, for the copy of the pixels the software renderer takes at the
+  // first upload (one surface of the texture's size), so the drawing thread takes no page faults
+  // for it. For the few large images a first frame draws; room nobody takes is freed after a frame.
+  void PrepareUpload() const;
 
  private:
   // What the decoding thread hands over: the pixels, or why there are none.
   struct Decoded {
-    SDL_Surface* surface = nullptr;
+    PngPixels pixels;
     SDL_Rect core{};  // its opaque core (see OpaqueCoreOf)
     std::string error;
   };
@@ -76,6 +84,7 @@ class Texture {
   mutable SDL_Renderer* owner_ = nullptr;  // renderer tex_ belongs to
   mutable uint64_t ownerGeneration_ = 0;   // Window::rendererGeneration() when tex_ was made
   mutable SDL_Surface* surface_ = nullptr;  // pixels kept to upload again for a new renderer
+  mutable std::unique_ptr<unsigned char[]> pixelMemory_;  // what surface_ shows, when decoded here
   mutable SDL_Rect opaqueCore_{};           // of surface_ (see OpaqueCoreOf)
   int width_ = 0, height_ = 0;
   std::string path_;

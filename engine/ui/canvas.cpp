@@ -50,11 +50,14 @@ void ForEachShown(RectTransform& rt, const Canvas* root, float alpha, Visit&& vi
 }
 
 // Before anything of a frame draws, while images it draws are still decoding on their threads (a
-// scene's first frame): every shown graphic makes what it draws from (texts render their glyphs),
-// so that work fills the wait for the images instead of following it.
+// scene's first frame): every shown graphic makes what it draws from (texts render their glyphs,
+// images already decoded upload), so that work fills the wait for the images instead of following
+// it. Once more when some are still decoding: images that came in during the texts upload too.
 void PrepareCanvases() {
   SDL_Renderer* r = Window::renderer();
   if (!r || !Texture::decoding()) return;
+  for (Canvas* c : R().enabled) c->Prepare(r);
+  if (!Texture::decoding()) return;
   for (Canvas* c : R().enabled) c->Prepare(r);
 }
 

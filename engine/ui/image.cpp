@@ -68,6 +68,13 @@ void Image::SetNativeSize() {
   rt->set_sizeDelta({sprite->rect.width, sprite->rect.height});
 }
 
+void Image::Prepare(const UiDrawContext& ctx) {
+  (void)ctx;
+  Vector2 pts[8];
+  if (!sprite || !sprite->texture || FillPolygon(pts) < 3) return;  // Draw would not upload it either
+  if (sprite->texture->decoded()) sprite->texture->sdl();
+}
+
 void Image::Draw(const UiDrawContext& ctx, float groupAlpha) {
   Vector2 pts[8];
   int n = FillPolygon(pts);

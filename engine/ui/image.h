@@ -37,6 +37,8 @@ class Image : public Graphic {
   int FillPolygon(Vector2 out[8]) const;
 
   void Draw(const UiDrawContext& ctx, float groupAlpha) override;
+  // Uploads the sprite's texture when its pixels are in, without waiting for a decode.
+  void Prepare(const UiDrawContext& ctx) override;
 };
 
 }  // namespace engine

@@ -102,6 +102,8 @@ void BuildSplashScene() {
 
 void PrefetchSplashImages() {
   for (const char* path : kPrefetchedImages) Texture::Load(path);  // cached: the builder gets these
+  for (const char* path : kPrefetchedImages)
+    if (auto texture = Texture::Load(path)) texture->PrepareUpload();
 }
 
 }  // namespace game

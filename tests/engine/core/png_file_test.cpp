@@ -1,8 +1,9 @@
-// PNG files: every colour type and bit depth decodes to 8-bit R, G, B, A as the textures use it,
-// and a written screenshot reads back to the same pixels.
+// PNG files: every colour type and bit depth decodes to 8-bit R, G, B, A as the textures use it
+// (into a surface or plain memory alike), and a written screenshot reads back to the same pixels.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -65,6 +66,40 @@ std::vector<uint8_t> Pixels(const SDL_Surface* s) {
   return out;
 }
 
+// A PNG file put together by hand: the IHDR of an 8-bit, non-interlaced image of `colour`, the
+// zlib stream of `rows` (filter byte first in each) cut into `parts` IDAT chunks, then IEND.
+std::vector<uint8_t> HandMade(int width, int height, int colour, const std::vector<uint8_t>& rows, int parts = 1,
+                              const std::vector<uint8_t>& tail = {}) {
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto be32 = [&](uint32_t v) {
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto chunk = [&](const char* type, const uint8_t* body, size_t length) {
+    be32(static_cast<uint32_t>(length));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body, body + length);
+    be32(static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(length + 4))));
+  };
+  uint8_t ihdr[13] = {0, 0, 0, 0, 0, 0, 0, 0, 8, static_cast<uint8_t>(colour), 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    ihdr[i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+    ihdr[4 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  }
+  chunk("IHDR", ihdr, sizeof ihdr);
+  std::vector<uint8_t> z(compressBound(static_cast<uLong>(rows.size())));
+  uLongf zn = z.size();
+  compress(z.data(), &zn, rows.data(), static_cast<uLong>(rows.size()));
+  z.resize(zn);
+  z.insert(z.end(), tail.begin(), tail.end());
+  for (int p = 0; p < parts; ++p) {
+    const size_t from = z.size() * p / parts, to = z.size() * (p + 1) / parts;
+    chunk("IDAT", z.data() + from, to - from);
+  }
+  chunk("IEND", nullptr, 0);
+  return out;
+}
+
 // A width x height RGBA image whose every byte differs from its neighbours.
 std::vector<uint8_t> Pattern(int width, int height) {
   std::vector<uint8_t> p(static_cast<size_t>(width) * height * 4);
@@ -107,6 +142,12 @@ TEST(PngFile, EveryKindOfFileDecodesToEightBitRgba) {
     EXPECT_EQ(s->h, k.height) << k.name;
     EXPECT_EQ(Pixels(s), k.expected) << k.name;
     SDL_FreeSurface(s);
+    // The same pixels in plain memory, rows packed.
+    PngPixels p = DecodePngPixels(file.data(), file.size(), error);
+    ASSERT_NE(p.rgba, nullptr) << k.name << ": " << error;
+    EXPECT_EQ(p.width, k.width) << k.name;
+    EXPECT_EQ(p.height, k.height) << k.name;
+    EXPECT_EQ(std::vector<uint8_t>(p.rgba.get(), p.rgba.get() + 4 * p.width * p.height), k.expected) << k.name;
   }
 }
 
@@ -141,5 +182,83 @@ TEST(PngFile, AWrittenScreenshotReadsBackToItsPixelsAndDamageIsRefused) {
     error.clear();
     EXPECT_EQ(DecodePng(bytes->data(), bytes->size(), error), nullptr);
     EXPECT_EQ(error, "Error reading the PNG file.");
+    error.clear();
+    EXPECT_EQ(DecodePngPixels(bytes->data(), bytes->size(), error).rgba, nullptr);
+    EXPECT_EQ(error, "Error reading the PNG file.");
+  }
+}
+
+// The game's own kind of file (8-bit RGB or RGBA, IHDR, IDAT..., IEND) is decoded without libpng:
+// it must come out exactly as libpng makes it, and anything libpng refuses or reads its own way
+// must end the same as well.
+TEST(PngFile, PlainFilesDecodeWithoutLibpngToLibpngsPixelsAndOddOnesToItsVerdict) {
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> file;
+  };
+  std::vector<Case> cases;
+  // Every filter (and a mix, row by row), both colour types, rows of 1 to 37 pixels.
+  for (int colour : {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA}) {
+    const int channels = colour == PNG_COLOR_TYPE_RGB ? 3 : 4;
+    for (int width : {1, 2, 37}) {
+      const int height = 6;
+      for (int filter = 0; filter <= 5; ++filter) {  // 5: a different filter on every row
+        std::vector<uint8_t> rows;
+        for (int y = 0; y < height; ++y) {
+          rows.push_back(static_cast<uint8_t>(filter == 5 ? y % 5 : filter));
+          for (int i = 0; i < width * channels; ++i) rows.push_back(static_cast<uint8_t>(i * 37 + y * 101 + filter));
+        }
+        const std::string name = std::to_string(channels) + " channels, " + std::to_string(width) + " wide, filter " +
+                                 std::to_string(filter);
+        cases.push_back({name, HandMade(width, height, colour, rows)});
+        if (width == 37) cases.push_back({name + ", in 3 chunks", HandMade(width, height, colour, rows, 3)});
+      }
+    }
+  }
+  // Files out of the ordinary: a filter byte past 4, too few rows, rows and more, bytes after
+  // the stream, a broken checksum, a grey file, a palette chunk in an RGB file.
+  std::vector<uint8_t> rows;
+  for (int y = 0; y < 4; ++y) {
+    rows.push_back(static_cast<uint8_t>(y % 5));
+    for (int i = 0; i < 3 * 4; ++i) rows.push_back(static_cast<uint8_t>(i * 13 + y));
+  }
+  std::vector<uint8_t> badFilter = rows;
+  badFilter[1 + 12] = 7;
+  cases.push_back({"a filter byte of 7", HandMade(4, 4, PNG_COLOR_TYPE_RGB, badFilter)});
+  cases.push_back({"too few rows", HandMade(4, 5, PNG_COLOR_TYPE_RGB, rows)});
+  cases.push_back({"a row too many", HandMade(4, 3, PNG_COLOR_TYPE_RGB, rows)});
+  cases.push_back({"bytes after the stream", HandMade(4, 4, PNG_COLOR_TYPE_RGB, rows, 1, {1, 2, 3})});
+  std::vector<uint8_t> badCrc = HandMade(4, 4, PNG_COLOR_TYPE_RGB, rows, 2);
+  badCrc[badCrc.size() - 13] ^= 1;  // the last pixel chunk's checksum
+  cases.push_back({"a broken checksum", badCrc});
+  std::vector<uint8_t> badAdler = HandMade(4, 4, PNG_COLOR_TYPE_RGB, rows);
+  {
+    // The stream's own checksum (its last 4 bytes) broken, the chunk's checksum made to match.
+    const size_t idat = 8 + 25, length = (size_t{badAdler[idat]} << 24) | (badAdler[idat + 1] << 16) |
+                                         (badAdler[idat + 2] << 8) | badAdler[idat + 3];
+    badAdler[idat + 8 + length - 1] ^= 1;
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, badAdler.data() + idat + 4, static_cast<uInt>(length + 4)));
+    for (int i = 0; i < 4; ++i) badAdler[idat + 8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  }
+  cases.push_back({"a broken stream checksum", badAdler});
+  std::vector<uint8_t> grey(4 * (1 + 4));
+  cases.push_back({"grey", HandMade(4, 4, PNG_COLOR_TYPE_GRAY, grey)});
+  PngKind rgbTrns{"RGB, 8-bit, tRNS", 2, 1, 8, PNG_COLOR_TYPE_RGB, false, {9, 8, 7, 9, 8, 6}, {}, {}, true, {0, 9, 8, 7, 0}, {}};
+  cases.push_back({"a tRNS chunk", Encode(rgbTrns)});
+
+  for (const Case& c : cases) {
+    std::string libpngError, plainError;
+    SDL_Surface* expected = DecodePng(c.file.data(), c.file.size(), libpngError);
+    PngPixels got = DecodePngPixels(c.file.data(), c.file.size(), plainError);
+    ASSERT_EQ(got.rgba != nullptr, expected != nullptr) << c.name << ": " << libpngError << " / " << plainError;
+    if (!expected) {
+      EXPECT_EQ(plainError, libpngError) << c.name;
+      continue;
+    }
+    EXPECT_EQ(got.width, expected->w) << c.name;
+    EXPECT_EQ(got.height, expected->h) << c.name;
+    EXPECT_EQ(std::vector<uint8_t>(got.rgba.get(), got.rgba.get() + 4 * got.width * got.height), Pixels(expected))
+        << c.name;
+    SDL_FreeSurface(expected);
   }
 }

@@ -64,6 +64,7 @@ TEST_F(RenderTest, OnlyPngFilesWithinTheSizeLimitsDecodeAndToTheSizeTheirHeaderS
   auto ok = Texture::Load("img/ok.png");
   ASSERT_NE(ok, nullptr);
   ASSERT_NE(ok->pixels(), nullptr);
+  EXPECT_TRUE(ok->decoded());
   EXPECT_EQ(ok->pixels()->w, 5);
   EXPECT_EQ(ok->pixels()->h, 3);
   EXPECT_EQ(ok->pixels()->pitch, 5 * 4);
