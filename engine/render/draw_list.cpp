@@ -863,14 +863,13 @@ void DrawList::Geometry(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* ver
   Emit();
 }
 
-void DrawList::TextureChanged(SDL_Texture* tex) {
+namespace {
+
+// A texture changed or about to be freed after it was recorded this frame: what came before it
+// is sent now, while the texture still lives (as SDL itself flushes its queue), and the frame is
+// sent whole.
+void SendWhatCameBefore(SDL_Texture* tex) {
   auto& s = S();
-  if (!tex) return;
-  SoftwareDraw::TextureChanged(tex);
-  s.changed.push_back(tex);
-  ForgetPresampled(tex);
-  // A texture freed after it was recorded this frame: what came before it is sent now, while the
-  // texture still lives (as SDL itself flushes its queue), and the frame is sent whole.
   auto& f = s.recording;
   for (size_t i = s.replayed; s.active && i < f.commands.size(); ++i)
     if (f.commands[i].tex == tex) {
@@ -881,19 +880,22 @@ void DrawList::TextureChanged(SDL_Texture* tex) {
     }
 }
 
+}  // namespace
+
+void DrawList::TextureChanged(SDL_Texture* tex) {
+  auto& s = S();
+  if (!tex) return;
+  SoftwareDraw::TextureChanged(tex);
+  s.changed.push_back(tex);
+  ForgetPresampled(tex);
+  SendWhatCameBefore(tex);
+}
+
 void DrawList::TexturePixelsChanged(SDL_Texture* tex) {
   auto& s = S();
   if (!tex) return;
   s.changed.push_back(tex);
-  // What came before in this frame is sent first, as for a change (TextureChanged).
-  auto& f = s.recording;
-  for (size_t i = s.replayed; s.active && i < f.commands.size(); ++i)
-    if (f.commands[i].tex == tex) {
-      Send(s.replayed);
-      s.replayed = f.commands.size();
-      s.mustDraw = true;
-      break;
-    }
+  SendWhatCameBefore(tex);
   SoftwareDraw::TexturePixelsChanged(tex);
   for (Presampled& p : s.presampled)
     if (p.from == tex) p.stale = true;
