@@ -103,6 +103,9 @@ bool DecodeInto(const unsigned char* data, size_t size, RowSink& sink, std::stri
   return true;
 }
 
+// What every PNG file starts with.
+const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
 // A big-endian 32-bit number, as PNG files store them.
 uint32_t Be32(const unsigned char* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -149,7 +152,6 @@ void UnfilterRow(int filter, const unsigned char* raw, const unsigned char* prio
 // inflating). False for any other file or anything out of the ordinary in one (nothing written to
 // `out`): libpng decodes those, so every file decodes to what libpng makes of it.
 bool DecodePlain(const unsigned char* data, size_t size, PngPixels& out) {
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0) return false;
   // The chunks: each whole, its checksum right; the pixel data's chunks in one run.
   size_t at = 8, idatBytes = 0, idatChunks = 0, firstIdat = 0;
@@ -250,6 +252,24 @@ bool DecodePlain(const unsigned char* data, size_t size, PngPixels& out) {
 }
 
 }  // namespace
+
+bool PngHeaderSize(const unsigned char* head, size_t size, uint32_t& width, uint32_t& height) {
+  if (size < 24 || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  width = Be32(head + 16);
+  height = Be32(head + 20);
+  return true;
+}
+
+std::string PngChunksProblem(const unsigned char* data, size_t size) {
+  size_t at = 8;
+  for (;;) {
+    if (size < at || size - at < 12) return "damaged (it ends before its end chunk)";
+    const uint32_t length = Be32(data + at);
+    if (length > 0x7fffffffu || length > size - at - 12) return "damaged (a chunk runs past the end of the file)";
+    if (std::memcmp(data + at + 4, "IEND", 4) == 0) return "";
+    at += 12 + length;
+  }
+}
 
 SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& error) {
   RowSink sink;

@@ -7,6 +7,7 @@
 //   SavePng(screen, "shot.png", why);                              // false with the reason in why
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,14 @@ struct SDL_Surface;
 
 namespace engine {
 
+// The size the header of a PNG file gives (its IHDR chunk, which must come first), from at least
+// the file's first 24 bytes; false when they are not the start of a PNG file.
+bool PngHeaderSize(const unsigned char* head, size_t size, uint32_t& width, uint32_t& height);
+// Why the chunks of a PNG file's bytes do not hold together, or empty when they do: every chunk
+// lies inside the file and the end chunk is there. libpng reads what a chunk's length says even
+// past the end of the file (and then skips gigabytes of nothing), so it must never see one that
+// does not.
+std::string PngChunksProblem(const unsigned char* data, size_t size);
 // Decodes a whole PNG file held in memory: palette, grey, RGB, with or without alpha or a
 // transparent colour, 1 to 16 bits, interlaced or not. 16-bit samples keep their high byte. Null,
 // with the reason in `error`, when the bytes are not a PNG the decoder can read; no size limit

@@ -184,12 +184,14 @@ int FlagSet(const TextureState& t) {
   return blend * 4 + modulation;
 }
 
-// Copies the whole of `from` into `to` (same size and format), pixel for pixel.
-bool CopyPixels(SDL_Renderer* r, SDL_Texture* from, SDL_Texture* to) {
+// Draws the region `src` of `from` (null: all of it) into `dst` of the target `to` (null: all
+// of it) as SDL's software renderer copies it, with no blending and no modulation: pixel for
+// pixel at the same size, nearest texels when scaled. `from`'s own state is put back.
+bool CopyPixels(SDL_Renderer* r, SDL_Texture* from, const SDL_Rect* src, SDL_Texture* to, const SDL_Rect* dst) {
   const TextureState kept = StateOf(from);
   SetState(from, {255, 255, 255, 255, SDL_BLENDMODE_NONE});
   SDL_Texture* target = SDL_GetRenderTarget(r);
-  const bool ok = SDL_SetRenderTarget(r, to) == 0 && SDL_RenderCopy(r, from, nullptr, nullptr) == 0;
+  const bool ok = SDL_SetRenderTarget(r, to) == 0 && SDL_RenderCopy(r, from, src, dst) == 0;
   SDL_SetRenderTarget(r, target);
   SetState(from, kept);
   return ok;
@@ -210,7 +212,7 @@ SDL_Texture* ForFlags(SDL_Renderer* r, SDL_Texture* tex) {
   if (t.home == set) return tex;
   if (t.stale) {
     for (SDL_Texture* twin : t.twin)
-      if (twin) CopyPixels(r, tex, twin);
+      if (twin) CopyPixels(r, tex, nullptr, twin, nullptr);
     t.stale = false;
   }
   if (!t.twin[set]) {
@@ -222,7 +224,7 @@ SDL_Texture* ForFlags(SDL_Renderer* r, SDL_Texture* tex) {
     SDL_ScaleMode mode = SDL_ScaleModeNearest;
     SDL_GetTextureScaleMode(tex, &mode);
     SDL_SetTextureScaleMode(twin, mode);
-    if (!CopyPixels(r, tex, twin)) {
+    if (!CopyPixels(r, tex, nullptr, twin, nullptr)) {
       SDL_DestroyTexture(twin);
       return tex;
     }
@@ -233,17 +235,11 @@ SDL_Texture* ForFlags(SDL_Renderer* r, SDL_Texture* tex) {
   return t.twin[set];
 }
 
-// Draws the region `src` of `tex` into all of `pic` (w x h) as SDL's software renderer scales
-// it: nearest texels, no blending, no modulation.
+// Draws the region `src` of `tex` into [0, w) x [0, h) of `pic` as SDL's software renderer
+// scales it: nearest texels, no blending, no modulation.
 bool DrawScaled(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& src, SDL_Texture* pic, int w, int h) {
-  const TextureState kept = StateOf(tex);
-  SetState(tex, {255, 255, 255, 255, SDL_BLENDMODE_NONE});
-  SDL_Texture* target = SDL_GetRenderTarget(r);
-  SDL_Rect all{0, 0, w, h};
-  bool ok = SDL_SetRenderTarget(r, pic) == 0 && SDL_RenderCopy(r, tex, &src, &all) == 0;
-  SDL_SetRenderTarget(r, target);
-  SetState(tex, kept);
-  return ok;
+  const SDL_Rect all{0, 0, w, h};
+  return CopyPixels(r, tex, &src, pic, &all);
 }
 
 // The region `src` of `tex` scaled to w x h as SDL's software renderer scales it (nearest
@@ -350,14 +346,10 @@ const Texels* TexelsOf(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& region
   t.w = region.w;
   t.h = region.h;
   t.argb.resize(static_cast<size_t>(count));
-  const TextureState kept = StateOf(tex);
-  SetState(tex, {255, 255, 255, 255, SDL_BLENDMODE_NONE});
   SDL_Texture* target = SDL_GetRenderTarget(r);
-  const SDL_Rect all{0, 0, region.w, region.h};
-  const bool ok = SDL_SetRenderTarget(r, read) == 0 && SDL_RenderCopy(r, tex, &region, &all) == 0 &&
+  const bool ok = CopyPixels(r, tex, &region, read, nullptr) && SDL_SetRenderTarget(r, read) == 0 &&
                   SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, t.argb.data(), region.w * 4) == 0;
   SDL_SetRenderTarget(r, target);
-  SetState(tex, kept);
   SDL_DestroyTexture(read);
   if (!ok) return nullptr;
   t.lastUse = ++s.uses;
@@ -402,6 +394,12 @@ inline Uint32 Mix(Uint32 src, Uint32 dst, unsigned mr, unsigned mg, unsigned mb,
   }
   const Uint32 top = keepAlpha ? (dst & 0xff000000u) : (da << 24);
   return top | (dr << 16) | (dg << 8) | db;
+}
+
+// An opaque texel blended (unmodulated) over `dst`: the texel itself, with the output's top byte
+// kept where it has no alpha channel (what Mix gives, without its sums).
+inline Uint32 Solid(Uint32 texel, Uint32 dst, bool keepAlpha) {
+  return keepAlpha ? (dst & 0xff000000u) | (texel & 0xffffffu) : texel;
 }
 
 // A parallelogram of output pixels and the texels it shows: corners p[0..3] in order round it
@@ -471,7 +469,7 @@ void QuadRows(SDL_Surface* out, const Texels& tx, const SDL_Rect& area, const do
         if (texel < 0x01000000u) continue;
         if constexpr (kBlend == SDL_BLENDMODE_BLEND)
           if (texel >= 0xff000000u) {
-            px[x] = keepAlpha ? (px[x] & 0xff000000u) | (texel & 0xffffffu) : texel;
+            px[x] = Solid(texel, px[x], keepAlpha);
             continue;
           }
       }
@@ -688,7 +686,7 @@ bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int 
     for (int i = 0; i < area.w; ++i) {
       const Uint32 p = from[i];
       if (p < 0x01000000u) continue;
-      to[i] = p >= 0xff000000u ? (keepAlpha ? (to[i] & 0xff000000u) | (p & 0xffffffu) : p)
+      to[i] = p >= 0xff000000u ? Solid(p, to[i], keepAlpha)
                                : Mix<SDL_BLENDMODE_BLEND, false>(p, to[i], 255, 255, 255, 255, keepAlpha);
     }
   }

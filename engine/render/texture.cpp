@@ -50,11 +50,6 @@ Cache& C() {
 // Decodes queued or at work.
 std::atomic<int> decodesRunning{0};
 
-// A big-endian 32-bit number, as PNG files store them.
-uint32_t Be32(const unsigned char* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
 // A PNG file's size from its header (the IHDR chunk that must come first): empty when the size
 // is known and within the limits, else why the file is refused.
 std::string PngSize(const std::string& path, int& width, int& height) {
@@ -63,9 +58,8 @@ std::string PngSize(const std::string& path, int& width, int& height) {
   if (!f) return "the file cannot be opened";
   const bool read = std::fread(h, 1, sizeof h, f) == sizeof h;
   std::fclose(f);
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (!read || std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return "not a PNG file";
-  const uint32_t w = Be32(h + 16), hgt = Be32(h + 20);
+  uint32_t w = 0, hgt = 0;
+  if (!read || !PngHeaderSize(h, sizeof h, w, hgt)) return "not a PNG file";
   if (w == 0 || hgt == 0) return "its header gives no pixels";
   if (w > kMaxImageSide || hgt > kMaxImageSide || uint64_t{w} * hgt > kMaxImagePixels)
     return std::to_string(w) + "x" + std::to_string(hgt) + " pixels is over the limit (" + std::to_string(kMaxImageSide) +
@@ -73,21 +67,6 @@ std::string PngSize(const std::string& path, int& width, int& height) {
   width = static_cast<int>(w);
   height = static_cast<int>(hgt);
   return "";
-}
-
-// Why the chunks of a PNG file's bytes do not hold together, or empty when they do: every chunk
-// lies inside the file and the end chunk is there. The decoder reads what a chunk's length says
-// even past the end of the file (and then skips gigabytes of nothing), so it never sees one that
-// does not.
-std::string PngChunksProblem(const std::vector<unsigned char>& b) {
-  size_t at = 8;
-  for (;;) {
-    if (b.size() - at < 12) return "damaged (it ends before its end chunk)";
-    const uint32_t length = Be32(&b[at]);
-    if (length > 0x7fffffffu || length > b.size() - at - 12) return "damaged (a chunk runs past the end of the file)";
-    if (std::memcmp(&b[at + 4], "IEND", 4) == 0) return "";
-    at += 12 + length;
-  }
 }
 
 // The file's pixels in the one format every texture uses, in plain memory (no SDL: decoding
@@ -107,7 +86,7 @@ PngPixels DecodeImage(const std::string& path, std::string& error) {
     if (error.empty()) error = "the file cannot be read";
     return {};
   }
-  if (std::string problem = PngChunksProblem(bytes); !problem.empty()) {
+  if (std::string problem = PngChunksProblem(bytes.data(), bytes.size()); !problem.empty()) {
     error = problem;
     return {};
   }
