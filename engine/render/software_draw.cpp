@@ -83,7 +83,6 @@ struct State {
   std::unordered_map<Key, Picture, KeyHash> pictures;
   long long keptPixels = 0;
   uint64_t uses = 0;
-  long long made = 0;
   // Output-sized targets untextured triangles are filled into, one per blend mode (BLEND, ADD).
   SDL_Texture* scratch[2] = {nullptr, nullptr};
   Uint32 scratchFormat = 0;
@@ -92,7 +91,6 @@ struct State {
   long long twinsMade = 0;
   std::unordered_map<Key, Texels, KeyHash> texels;  // key: the region, w = h = 0
   long long keptTexels = 0;
-  long long turnedInPlace = 0;
 };
 
 State& S() {
@@ -303,7 +301,6 @@ SDL_Texture* ScaledPicture(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, con
     p.lastUse = ++s.uses;
     p.lastFrame = Time::frameCount;
     p.stale = false;
-    ++s.made;
     return s.pictures.insert(std::move(node)).position->second.pic;
   }
   const long long pixels = static_cast<long long>(tw) * th;
@@ -318,7 +315,6 @@ SDL_Texture* ScaledPicture(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, con
   }
   s.pictures.emplace(key, Picture{pic, ++s.uses, false, Time::frameCount, tw, th, format});
   s.keptPixels += pixels;
-  ++s.made;
   return pic;
 }
 
@@ -576,9 +572,7 @@ bool TurnInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& region, cons
     q.tx[i] = u[i];
     q.ty[i] = v[i];
   }
-  if (!OnOutput(r, [&](SDL_Surface* out, const SDL_Rect& area) { DrawQuad(out, *t, q, st.blend, area); })) return false;
-  ++S().turnedInPlace;
-  return true;
+  return OnOutput(r, [&](SDL_Surface* out, const SDL_Rect& area) { DrawQuad(out, *t, q, st.blend, area); });
 }
 
 // The k-th quad of a triangle list: two triangles (a, b, c), (a, c, d) or (a, b, c), (c, d, a)
@@ -827,7 +821,7 @@ bool DrawQuadsInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* verti
   if (!t) return false;
   SDL_Rect vp{0, 0, 0, 0};
   SDL_RenderGetViewport(r, &vp);
-  const bool drawn = OnOutput(r, [&](SDL_Surface* out, const SDL_Rect& area) {
+  return OnOutput(r, [&](SDL_Surface* out, const SDL_Rect& area) {
     Quad q;
     for (int k = 0; k < indexCount / 6; ++k) {
       if (!QuadAt(vertices, vertexCount, indices, k, tw, th, q)) continue;
@@ -835,8 +829,6 @@ bool DrawQuadsInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* verti
       DrawQuad(out, *t, q, blend, area);
     }
   });
-  if (drawn) ++S().turnedInPlace;
-  return drawn;
 }
 
 }  // namespace
@@ -952,15 +944,11 @@ void SoftwareDraw::Reset() {
   s.twinsMade = 0;
   s.texels.clear();
   s.keptTexels = 0;
-  s.turnedInPlace = 0;
   s.pictures.clear();
   s.keptPixels = 0;
-  s.made = 0;
 }
 
 int SoftwareDraw::keptCount() { return static_cast<int>(S().pictures.size()); }
-long long SoftwareDraw::madeCount() { return S().made; }
 long long SoftwareDraw::twinsMadeCount() { return S().twinsMade; }
-long long SoftwareDraw::turnedInPlaceCount() { return S().turnedInPlace; }
 
 }  // namespace engine

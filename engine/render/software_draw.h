@@ -57,14 +57,11 @@ class SoftwareDraw {
   static void TexturePixelsChanged(SDL_Texture* tex);
   // Frees every kept picture and the scratch target (tests; a new renderer starts afresh by itself).
   static void Reset();
-  // Kept scaled pictures and how many were made since the start or the last Reset (tests).
+  // Kept scaled pictures (tests).
   static int keptCount();
-  static long long madeCount();
   // Twins made since the start or the last Reset: textures drawn under a second set of copy
   // flags (modulated or not, another blend mode) draw from a copy of their own (tests).
   static long long twinsMadeCount();
-  // Turned copies and quad meshes drawn in place since the start or the last Reset (tests).
-  static long long turnedInPlaceCount();
 };
 
 }  // namespace engine

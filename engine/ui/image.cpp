@@ -68,8 +68,7 @@ void Image::SetNativeSize() {
   rt->set_sizeDelta({sprite->rect.width, sprite->rect.height});
 }
 
-void Image::Prepare(const UiDrawContext& ctx) {
-  (void)ctx;
+void Image::Prepare(const UiDrawContext&) {
   Vector2 pts[8];
   if (!sprite || !sprite->texture || FillPolygon(pts) < 3) return;  // Draw would not upload it either
   if (sprite->texture->decoded()) sprite->texture->sdl();
