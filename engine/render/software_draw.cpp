@@ -61,6 +61,8 @@ struct Texels {
   std::vector<Uint32> argb;
   int w = 0, h = 0;
   uint64_t lastUse = 0;
+  // The smallest rect [x0, x1) x [y0, y1) holding every texel that is not fully clear.
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 // SDL keeps one blit set-up per surface and makes it anew (allocating) whenever the surface's
@@ -348,6 +350,17 @@ const Texels* TexelsOf(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& region
   SDL_SetRenderTarget(r, target);
   SDL_DestroyTexture(read);
   if (!ok) return nullptr;
+  t.x0 = t.w, t.y0 = t.h;
+  for (int y = 0; y < t.h; ++y) {
+    const Uint32* row = t.argb.data() + static_cast<size_t>(y) * t.w;
+    int first = 0;
+    while (first < t.w && row[first] < 0x01000000u) ++first;
+    if (first == t.w) continue;
+    int last = t.w;
+    while (row[last - 1] < 0x01000000u) --last;
+    t.x0 = std::min(t.x0, first), t.x1 = std::max(t.x1, last);
+    t.y0 = std::min(t.y0, y), t.y1 = y + 1;
+  }
   t.lastUse = ++s.uses;
   s.keptTexels += count;
   return &s.texels.emplace(key, std::move(t)).first->second;
@@ -439,11 +452,39 @@ void CutSpan(int64_t at, int64_t step, int64_t one, int& first, int& last) {
   last = static_cast<int>(std::max(from, to));
 }
 
-template <SDL_BlendMode kBlend, bool kModulate>
+// Cuts [first, last) to the columns x whose texel column clamp((at + x * step) >> 16, 0, size - 1)
+// lies in [lo, hi) (texel coordinates in 16.16 along a row).
+void CutToTexels(int64_t at, int64_t step, int lo, int hi, int size, int& first, int& last) {
+  if (lo >= hi) {
+    last = first;
+    return;
+  }
+  // Clamping maps everything below 0 to texel 0 and everything past the end to the last one.
+  constexpr int64_t kFar = int64_t(1) << 40;
+  const int64_t from = lo > 0 ? int64_t(lo) << 16 : -kFar, to = hi < size ? int64_t(hi) << 16 : kFar;
+  CutSpan(at - from, step, to - from, first, last);
+}
+
+// One texel over the output pixel `px`, the way QuadRows draws it.
+template <SDL_BlendMode kBlend, bool kModulate, bool kKeepAlpha>
+inline void Put(Uint32& px, Uint32 texel, const Quad& q) {
+  if constexpr (kBlend != SDL_BLENDMODE_NONE && !kModulate) {
+    // Most texels of a sprite are clear or solid: no need to read what lies under them.
+    if (texel < 0x01000000u) return;
+    if constexpr (kBlend == SDL_BLENDMODE_BLEND)
+      if (texel >= 0xff000000u) {
+        px = Solid(texel, px, kKeepAlpha);
+        return;
+      }
+  }
+  px = Mix<kBlend, kModulate>(texel, px, q.r, q.g, q.b, q.a, kKeepAlpha);
+}
+
+template <SDL_BlendMode kBlend, bool kModulate, bool kKeepAlpha>
 void QuadRows(SDL_Surface* out, const Texels& tx, const SDL_Rect& area, const double (&row)[4], const double (&down)[4],
-              const Steps& step, const Quad& q, bool keepAlpha) {
+              const Steps& step, const Quad& q) {
   const int64_t one = static_cast<int64_t>(kSide);
-  const Uint32* texels = tx.argb.data();
+  const Uint32* const texels = tx.argb.data();
   const int maxX = tx.w - 1, maxY = tx.h - 1, pitch = tx.w;
   const int32_t du = static_cast<int32_t>(step.u), dv = static_cast<int32_t>(step.v);
   for (int y = area.y; y < area.y + area.h; ++y) {
@@ -453,24 +494,36 @@ void QuadRows(SDL_Surface* out, const Texels& tx, const SDL_Rect& area, const do
     int first = area.x, last = area.x + area.w;
     CutSpan(s0, step.s, one, first, last);
     CutSpan(t0, step.t, one, first, last);
-    if (first >= last) continue;
-    int32_t u = static_cast<int32_t>(std::llround((row[2] + down[2] * y) * kTexel) + step.u * first);
-    int32_t v = static_cast<int32_t>(std::llround((row[3] + down[3] * y) * kTexel) + step.v * first);
-    Uint32* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
-    for (int x = first; x < last; ++x, u += du, v += dv) {
-      const int ix = std::clamp(u >> 16, 0, maxX), iy = std::clamp(v >> 16, 0, maxY);
-      const Uint32 texel = texels[iy * pitch + ix];
-      if constexpr (kBlend != SDL_BLENDMODE_NONE && !kModulate) {
-        // Most texels of a sprite are clear or solid: no need to read what lies under them.
-        if (texel < 0x01000000u) continue;
-        if constexpr (kBlend == SDL_BLENDMODE_BLEND)
-          if (texel >= 0xff000000u) {
-            px[x] = Solid(texel, px[x], keepAlpha);
-            continue;
-          }
-      }
-      px[x] = Mix<kBlend, kModulate>(texel, px[x], q.r, q.g, q.b, q.a, keepAlpha);
+    const int64_t u0 = std::llround((row[2] + down[2] * y) * kTexel), v0 = std::llround((row[3] + down[3] * y) * kTexel);
+    if constexpr (kBlend != SDL_BLENDMODE_NONE) {
+      // Blending, clear texels draw nothing: only the columns whose texel lies in the part
+      // that is not clear are walked (a sprite's clear border is often a good share of it).
+      CutToTexels(u0, step.u, tx.x0, tx.x1, tx.w, first, last);
+      CutToTexels(v0, step.v, tx.y0, tx.y1, tx.h, first, last);
     }
+    if (first >= last) continue;
+    // Inside [inFirst, inLast) every texel position lies on the texture and needs no clamping;
+    // only the pixels at the quad's edges may sample a hair outside it.
+    int inFirst = first, inLast = last;
+    CutSpan(u0, step.u, int64_t(tx.w) << 16, inFirst, inLast);
+    CutSpan(v0, step.v, int64_t(tx.h) << 16, inFirst, inLast);
+    if (inFirst >= inLast) inFirst = inLast = last;
+    Uint32* const px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+    auto clamped = [&](int from, int to) {
+      int32_t u = static_cast<int32_t>(u0 + step.u * from), v = static_cast<int32_t>(v0 + step.v * from);
+      for (int x = from; x < to; ++x, u += du, v += dv) {
+        const int ix = std::clamp(u >> 16, 0, maxX), iy = std::clamp(v >> 16, 0, maxY);
+        Put<kBlend, kModulate, kKeepAlpha>(px[x], texels[iy * pitch + ix], q);
+      }
+    };
+    clamped(first, inFirst);
+    {
+      int32_t u = static_cast<int32_t>(u0 + step.u * inFirst), v = static_cast<int32_t>(v0 + step.v * inFirst);
+      Uint32* p = px + inFirst;
+      Uint32* const end = px + inLast;
+      for (; p < end; ++p, u += du, v += dv) Put<kBlend, kModulate, kKeepAlpha>(*p, texels[(v >> 16) * pitch + (u >> 16)], q);
+    }
+    clamped(inLast, last);
   }
 }
 
@@ -526,11 +579,18 @@ void DrawQuad(SDL_Surface* out, const Texels& tx, const Quad& q, SDL_BlendMode b
                    std::llround((dsx * vx + dtx * vy) * kTexel)};
   const bool keepAlpha = out->format->Amask == 0;
   const bool modulate = (q.r & q.g & q.b & q.a) != 255;
-  auto rows = [&](auto fn) { fn(out, tx, area, row, down, step, q, keepAlpha); };
+  auto rows = [&]<SDL_BlendMode kBlend>() {
+    if (modulate)
+      keepAlpha ? QuadRows<kBlend, true, true>(out, tx, area, row, down, step, q)
+                : QuadRows<kBlend, true, false>(out, tx, area, row, down, step, q);
+    else
+      keepAlpha ? QuadRows<kBlend, false, true>(out, tx, area, row, down, step, q)
+                : QuadRows<kBlend, false, false>(out, tx, area, row, down, step, q);
+  };
   switch (blend) {
-    case SDL_BLENDMODE_NONE: modulate ? rows(QuadRows<SDL_BLENDMODE_NONE, true>) : rows(QuadRows<SDL_BLENDMODE_NONE, false>); break;
-    case SDL_BLENDMODE_ADD: modulate ? rows(QuadRows<SDL_BLENDMODE_ADD, true>) : rows(QuadRows<SDL_BLENDMODE_ADD, false>); break;
-    default: modulate ? rows(QuadRows<SDL_BLENDMODE_BLEND, true>) : rows(QuadRows<SDL_BLENDMODE_BLEND, false>); break;
+    case SDL_BLENDMODE_NONE: rows.template operator()<SDL_BLENDMODE_NONE>(); break;
+    case SDL_BLENDMODE_ADD: rows.template operator()<SDL_BLENDMODE_ADD>(); break;
+    default: rows.template operator()<SDL_BLENDMODE_BLEND>(); break;
   }
 }
 
