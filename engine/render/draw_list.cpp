@@ -30,8 +30,8 @@ constexpr int kPresampleGrain = 32;
 constexpr int64_t kPresampleIdleFrames = 30;
 
 int Grain(int v) { return (v + kPresampleGrain - 1) / kPresampleGrain * kPresampleGrain; }
-// The pixels of a presampled copy up to this size are kept too, to blend it 1:1 as SDL blends
-// the scaled copy (SoftwareDraw::BlendInPlace).
+// The pixels of a presampled copy up to this size are kept too, to blend it 1:1, tinted or not,
+// as SDL blends the scaled copy (SoftwareDraw::BlendInPlace).
 constexpr long long kPresampleKeepPixels = 512 * 512;
 // At most this many regions per frame; more are merged, the closest pairs first.
 constexpr size_t kMaxRegions = 32;
@@ -95,7 +95,7 @@ struct Presampled {
   int w = 0, h = 0;
   SDL_Texture* tex = nullptr;  // the copy is its top left w x h pixels
   bool opaque = false;  // every pixel's alpha is 255
-  std::vector<Uint32> argb;  // its pixels, when not opaque and small enough (see kPresampleKeepPixels)
+  std::vector<Uint32> argb;  // its pixels, when small enough (see kPresampleKeepPixels)
   uint64_t generation = 0;
   long long lastUse = 0;
   bool stale = false;  // `from`'s pixels changed since `tex` was drawn from them
@@ -202,6 +202,8 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
          inner.y + inner.h <= outer.y + outer.h;
 }
 
+const Uint8 (&ColourOf(const Command& c))[4] { return *reinterpret_cast<const Uint8(*)[4]>(c.colour.data()); }
+
 // Sends one command of frame `f` with the state it was recorded with. In a `region`, a clear
 // fills just the region (SDL's clear ignores the clip rect).
 void Issue(SDL_Renderer* r, const Command& c, const Frame& f, const SDL_Rect* region) {
@@ -230,8 +232,17 @@ void Issue(SDL_Renderer* r, const Command& c, const Frame& f, const SDL_Rect* re
         SDL_RenderClear(r);
       }
       break;
-    case Kind::Fill: SDL_RenderFillRect(r, c.hasSrc ? &src : nullptr); break;
-    case Kind::FillF: SDL_RenderFillRectF(r, c.hasDst ? &dst : nullptr); break;
+    case Kind::Fill:
+      if (!SoftwareDraw::FillInPlace(r, c.hasSrc ? &src : nullptr, ColourOf(c), c.blend))
+        SDL_RenderFillRect(r, c.hasSrc ? &src : nullptr);
+      break;
+    case Kind::FillF: {
+      // The software renderer cuts a fill's fractions off towards zero, and fills a pixel at least.
+      const SDL_Rect cut{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+      if (!SoftwareDraw::FillInPlace(r, c.hasDst ? &cut : nullptr, ColourOf(c), c.blend))
+        SDL_RenderFillRectF(r, c.hasDst ? &dst : nullptr);
+      break;
+    }
     // The software renderer draws some copies through temporary surfaces; SoftwareDraw draws
     // those without them.
     case Kind::Copy:
@@ -307,8 +318,8 @@ void IssueCut(SDL_Renderer* r, const Command& c, const Frame& f, const std::vect
 }
 
 // Draws `from` of `source` scaled into the top left w x h pixels of `tex` with no blending or
-// modulation; true when every pixel of it came out opaque. `argb` gets its pixels when it is not
-// opaque and small enough (kPresampleKeepPixels), else is emptied (its room is kept).
+// modulation; true when every pixel of it came out opaque. `argb` gets its pixels when it is
+// small enough (kPresampleKeepPixels), else is emptied (its room is kept).
 bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, SDL_Texture* tex, int w, int h,
                     std::vector<Uint32>& argb) {
   SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
@@ -323,7 +334,7 @@ bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, 
   for (size_t i = 3; opaque && i < px.size(); i += 4) opaque = px[i] == 255;
   SDL_SetRenderTarget(r, nullptr);
   argb.clear();
-  if (!opaque && static_cast<long long>(w) * h <= kPresampleKeepPixels) {
+  if (static_cast<long long>(w) * h <= kPresampleKeepPixels) {
     argb.resize(static_cast<size_t>(w) * h);
     std::memcpy(argb.data(), px.data(), argb.size() * 4);
   }
@@ -406,13 +417,24 @@ void IssueCutOrPresampled(SDL_Renderer* r, const Command& c, const Frame& f, con
   const int w = static_cast<int>(c.exactDst[2]), h = static_cast<int>(c.exactDst[3]);
   if (plainCopy && c.hasDst && !c.fullScreen && w > 0 && h > 0 && static_cast<long long>(w) * h >= kPresampleMinPixels) {
     const Presampled* p = Presample(r, c, w, h);
+    SDL_Rect vp{0, 0, 0, 0};
+    SDL_RenderGetViewport(r, &vp);
+    const int x = vp.x + static_cast<int>(c.exactDst[0]), y = vp.y + static_cast<int>(c.exactDst[1]);
+    if (p && tinted && !p->argb.empty()) {
+      // Tinted, SDL mixes the 1:1 copy with the same modulating sums as the scaled one.
+      bool drawn = true;
+      for (const SDL_Rect& region : regions)
+        drawn = drawn && SoftwareDraw::BlendInPlace(r, p->argb.data(), w, h, x, y, region, ColourOf(c), c.blend);
+      if (drawn) return;
+    }
     if (p && (tinted || p->opaque)) {
       SDL_Texture* pre = p->tex;
       // Placed as SDL places the scaled copy: whole pixels, the fractions cut off.
       const SDL_Rect dst{static_cast<int>(c.exactDst[0]), static_cast<int>(c.exactDst[1]), w, h};
       SDL_SetTextureColorMod(pre, c.colour[0], c.colour[1], c.colour[2]);
       SDL_SetTextureAlphaMod(pre, c.colour[3]);
-      SDL_SetTextureBlendMode(pre, c.blend);
+      // Opaque and untinted, blending gives each pixel itself: copied unblended, the same pixels.
+      SDL_SetTextureBlendMode(pre, p->opaque && !tinted && c.blend == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : c.blend);
       const SDL_Rect copy{0, 0, w, h};
       for (const SDL_Rect& region : regions) {
         SDL_RenderSetClipRect(r, &region);
@@ -424,9 +446,6 @@ void IssueCutOrPresampled(SDL_Renderer* r, const Command& c, const Frame& f, con
     // scaled copy (its generic blitter's sums, not the 1:1 blitter's).
     // (One over the output's edge SDL scales aside first and blends 1:1 itself, as the whole
     // frame's draw does too: that one goes the general way.)
-    SDL_Rect vp{0, 0, 0, 0};
-    SDL_RenderGetViewport(r, &vp);
-    const int x = vp.x + static_cast<int>(c.exactDst[0]), y = vp.y + static_cast<int>(c.exactDst[1]);
     const bool crosses = x < 0 || y < 0 || x + w > f.width || y + h > f.height;
     if (p && !tinted && !crosses && !p->argb.empty() && c.blend == SDL_BLENDMODE_BLEND) {
       bool drawn = true;

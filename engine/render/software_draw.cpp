@@ -748,6 +748,66 @@ bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int 
   return true;
 }
 
+bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip,
+                                const Uint8 (&colour)[4], SDL_BlendMode blend) {
+  if (r != Window::renderer() || SDL_GetRenderTarget(r) || (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD))
+    return false;
+  SDL_Surface* out = FlushedOutput(r);
+  if (!out) return false;
+  SDL_Rect area{x, y, w, h};
+  const SDL_Rect all{0, 0, out->w, out->h};
+  if (colour[3] == 0 || !SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&area, &all, &area)) return true;
+  const bool locked = SDL_MUSTLOCK(out);
+  if (locked && SDL_LockSurface(out) != 0) return true;
+  const bool keepAlpha = out->format->Amask == 0;
+  const unsigned mr = colour[0], mg = colour[1], mb = colour[2], ma = colour[3];
+  auto rows = [&]<SDL_BlendMode kBlend>() {
+    for (int row = area.y; row < area.y + area.h; ++row) {
+      const Uint32* from = argb + static_cast<size_t>(row - y) * w + (area.x - x);
+      Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(row) * out->pitch) + area.x;
+      for (int i = 0; i < area.w; ++i)
+        if (from[i] >= 0x01000000u) to[i] = Mix<kBlend, true>(from[i], to[i], mr, mg, mb, ma, keepAlpha);
+    }
+  };
+  if (blend == SDL_BLENDMODE_ADD) rows.template operator()<SDL_BLENDMODE_ADD>();
+  else rows.template operator()<SDL_BLENDMODE_BLEND>();
+  if (locked) SDL_UnlockSurface(out);
+  return true;
+}
+
+bool SoftwareDraw::FillInPlace(SDL_Renderer* r, const SDL_Rect* rect, const Uint8 (&colour)[4], SDL_BlendMode blend) {
+  if (r != Window::renderer() || SDL_GetRenderTarget(r) || !Applies(r) ||
+      (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD))
+    return false;
+  return OnOutput(r, [&](SDL_Surface* out, const SDL_Rect& drawable) {
+    SDL_Rect vp{0, 0, 0, 0};
+    SDL_RenderGetViewport(r, &vp);
+    // As the software renderer places a fill: at least a pixel a side, moved by the viewport.
+    SDL_Rect area = rect ? SDL_Rect{vp.x + rect->x, vp.y + rect->y, std::max(rect->w, 1), std::max(rect->h, 1)}
+                         : SDL_Rect{vp.x, vp.y, vp.w, vp.h};
+    if (!SDL_IntersectRect(&area, &drawable, &area)) return;
+    // Its sums: the colour weighted by its alpha, plus what lies under it weighted by the rest
+    // (or added, capped); each channel takes one of 256 values, so they are looked up.
+    const unsigned a = colour[3], rest = 255 - a;
+    const unsigned c[3] = {colour[0] * a / 255, colour[1] * a / 255, colour[2] * a / 255};
+    Uint8 table[3][256];
+    for (unsigned v = 0; v < 256; ++v)
+      for (int k = 0; k < 3; ++k)
+        table[k][v] = static_cast<Uint8>(blend == SDL_BLENDMODE_ADD ? std::min(v + c[k], 255u) : rest * v / 255 + c[k]);
+    const bool hasAlpha = out->format->Amask != 0;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+      Uint32* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch) + area.x;
+      for (int i = 0; i < area.w; ++i) {
+        const Uint32 d = px[i];
+        Uint32 top = 0;
+        if (hasAlpha) top = blend == SDL_BLENDMODE_ADD ? (d & 0xff000000u) : ((rest * (d >> 24) / 255 + a) << 24);
+        px[i] = top | (Uint32{table[0][(d >> 16) & 0xff]} << 16) | (Uint32{table[1][(d >> 8) & 0xff]} << 8) |
+                table[2][d & 0xff];
+      }
+    }
+  });
+}
+
 bool SoftwareDraw::OpaqueCore(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& region, SDL_Rect& core) {
   core = {0, 0, 0, 0};
   SDL_Rect whole;

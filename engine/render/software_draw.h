@@ -47,6 +47,14 @@ class SoftwareDraw {
   // pixels), with the sums SDL's blitters use for a blended scaled copy; false when the output is
   // not one it can draw into (the caller then draws otherwise; nothing was drawn).
   static bool BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip);
+  // The same, each pixel first modulated by `colour` (r, g, b, a) and mixed under `blend` (BLEND
+  // or ADD) as SDL's modulating blitters do, which is also how they blend a tinted copy 1:1.
+  static bool BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip,
+                           const Uint8 (&colour)[4], SDL_BlendMode blend);
+  // Fills `rect` (viewport pixels, null: the viewport) of the window's output with the draw
+  // colour (r, g, b, a) under BLEND or ADD, within the viewport and the clip rect, with the sums
+  // SDL's software renderer fills with; false when it cannot (nothing was drawn).
+  static bool FillInPlace(SDL_Renderer* r, const SDL_Rect* rect, const Uint8 (&colour)[4], SDL_BlendMode blend);
   // The part of `region` of `tex` inside the texture's opaque core (Texture::OpaqueCore), relative
   // to the region; false when the texture has none there (or was not made from decoded pixels).
   static bool OpaqueCore(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& region, SDL_Rect& core);

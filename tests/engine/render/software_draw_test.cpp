@@ -1,4 +1,5 @@
-// The software renderer's copies drawn without SDL's temporary surfaces give SDL's own pixels;
+// The software renderer's copies drawn without SDL's temporary surfaces, and fills and tinted
+// copies drawn in place, give SDL's own pixels;
 // turned copies land where SDL's do; a clear under an opaque full-output copy is left out.
 #include "engine/render/software_draw.h"
 
@@ -31,6 +32,16 @@ SDL_Texture* Pattern(int w, int h, bool withTransparency = true) {
   SDL_FreeSurface(s);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   return t;
+}
+
+// Pattern's pixels as straight ARGB.
+std::vector<Uint32> PatternArgb(int w, int h) {
+  std::vector<Uint32> px;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      px.push_back(Uint32((x * 37 + y * 11) % 256) << 24 | Uint32(Uint8(x * 9)) << 16 | Uint32(Uint8(y * 7)) << 8 |
+                   Uint8((x ^ y) * 5));
+  return px;
 }
 
 std::vector<Uint32> Screen() {
@@ -69,7 +80,7 @@ class SoftwareDrawTest : public RenderTest {
   std::vector<SDL_Texture*> made_;
 };
 
-TEST_F(SoftwareDrawTest, CopiesSdlWouldDrawThroughATemporarySurfaceGiveSdlsOwnPixels) {
+TEST_F(SoftwareDrawTest, CopiesFillsAndTrianglesItDrawsItselfGiveSdlsOwnPixels) {
   SDL_Renderer* r = Window::renderer();
   ASSERT_TRUE(SoftwareDraw::Applies(r));
   SDL_Texture* tex = Keep(Pattern(40, 30));
@@ -98,7 +109,34 @@ TEST_F(SoftwareDrawTest, CopiesSdlWouldDrawThroughATemporarySurfaceGiveSdlsOwnPi
       else SDL_RenderGeometry(r, nullptr, fan, 4, fanIdx, 9);
     };
   };
+  auto fill = [&](SDL_FRect rect, SDL_Color c, SDL_BlendMode blend) {
+    return [=](bool via) {
+      SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+      SDL_SetRenderDrawBlendMode(r, blend);
+      const SDL_Rect cut{int(rect.x), int(rect.y), int(rect.w), int(rect.h)};
+      if (!via || !SoftwareDraw::FillInPlace(r, &cut, {c.r, c.g, c.b, c.a}, blend)) SDL_RenderFillRectF(r, &rect);
+    };
+  };
+  const std::vector<Uint32> argb = PatternArgb(40, 30);
+  auto tinted = [&](int x, int y, SDL_Color c, SDL_BlendMode blend) {
+    return [=, &argb](bool via) {
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      SDL_SetTextureBlendMode(tex, blend);
+      const SDL_Rect dst{x, y, 40, 30}, clip{0, 0, kW, kH};
+      if (!via || !SoftwareDraw::BlendInPlace(r, argb.data(), 40, 30, x, y, clip, {c.r, c.g, c.b, c.a}, blend))
+        SDL_RenderCopy(r, tex, nullptr, &dst);
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    };
+  };
   const Case cases[] = {
+      {"a blended fill, cut to whole pixels, over the top edge",
+       fill({10.7f, -5.5f, 300.9f, 80.2f}, {200, 30, 90, 140}, SDL_BLENDMODE_BLEND)},
+      {"a blended fill less than a pixel wide", fill({400, 300, 0.4f, 50}, {0, 0, 0, 77}, SDL_BLENDMODE_BLEND)},
+      {"an added fill", fill({50, 500, 200, 100}, {120, 250, 10, 200}, SDL_BLENDMODE_ADD)},
+      {"a tinted copy blended from its pixels, over the right edge",
+       tinted(520, 400, {250, 100, 30, 255}, SDL_BLENDMODE_BLEND)},
+      {"a tinted, faded copy added from its pixels", tinted(100, 600, {90, 200, 255, 120}, SDL_BLENDMODE_ADD)},
       {"scaled over the left edge", copy({-17.6f, 200.3f, 97.2f, 61.9f}, {255, 255, 255, 255})},
       {"scaled over the bottom edge, tinted and faded", copy({300, 930.5f, 120, 77}, {200, 120, 255, 140})},
       {"a region scaled over the top edge", copy({100.8f, -12, 55, 60}, {255, 255, 255, 255}, &kRegion)},
