@@ -102,6 +102,30 @@ struct Presampled {
   int tw = 0, th = 0;  // the size of `tex`
   Uint32 format = 0;
   int64_t lastFrame = 0;  // Time::frameCount when last drawn
+  // `argb` modulated by `tint` (see Tinted), valid while `tinted` is not empty.
+  std::vector<Uint32> tinted;
+  std::array<Uint8, 4> tint{}, lastTint{};
+
+  // The pixels to blend the copy from under `colour`, and the colour to blend them with: its
+  // own pixels tinted as it is drawn when it is drawn with the same tint twice running (a
+  // button's, a panel's), saving the per-pixel modulation; otherwise its own pixels.
+  std::pair<const Uint32*, std::array<Uint8, 4>> Tinted(const std::array<Uint8, 4>& colour) {
+    constexpr std::array<Uint8, 4> kWhite{255, 255, 255, 255};
+    if (!tinted.empty() && tint == colour) return {tinted.data(), kWhite};
+    if (lastTint != colour || argb.empty()) {
+      lastTint = colour;
+      return {argb.data(), colour};
+    }
+    // Modulated as SDL's modulating blitters do, before they blend.
+    tinted.resize(argb.size());
+    for (size_t i = 0; i < argb.size(); ++i) {
+      const Uint32 p = argb[i];
+      tinted[i] = ((p >> 24) * colour[3] / 255) << 24 | (((p >> 16) & 0xff) * colour[0] / 255) << 16 |
+                  (((p >> 8) & 0xff) * colour[1] / 255) << 8 | (p & 0xff) * colour[2] / 255;
+    }
+    tint = colour;
+    return {tinted.data(), kWhite};
+  }
 };
 
 struct State {
@@ -343,7 +367,7 @@ bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, 
 
 // The scaled copy `c` draws (to `w` x `h` pixels) in the top left of a texture, made or reused;
 // null when it cannot be made.
-const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
+Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   auto& s = S();
   const uint64_t generation = Window::rendererGeneration();
   int tw = 0, th = 0;
@@ -358,6 +382,7 @@ const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
       if (p.stale) {
         p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h, p.argb);
         p.stale = false;
+        p.tinted.clear();
       }
       return &p;
     }
@@ -371,6 +396,7 @@ const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   if (idle != s.presampled.end()) {
     Presampled& p = *idle;
     p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h, p.argb);  // its pixels' room is reused too
+    p.tinted.clear();
     p.from = c.tex;
     p.src = src;
     p.w = w;
@@ -393,7 +419,7 @@ const Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   const bool opaque = DrawPresampled(r, c.tex, from, tex, w, h, argb);
   if (s.presampled.capacity() < kPresampledKept) s.presampled.reserve(kPresampledKept);
   s.presampled.push_back(
-      {c.tex, src, w, h, tex, opaque, std::move(argb), generation, ++s.uses, false, gw, gh, format, Time::frameCount});
+      {c.tex, src, w, h, tex, opaque, std::move(argb), generation, ++s.uses, false, gw, gh, format, Time::frameCount, {}, {}, {}});
   return &s.presampled.back();
 }
 
@@ -407,53 +433,54 @@ void ForgetPresampled(SDL_Texture* tex) {
     }
 }
 
-// Draws the cut command `c` in the `regions`: a big scaled copy, tinted or opaque, as its
-// presampled texture 1:1 with the same tint and blending, anything else whole aside (IssueCut).
-void IssueCutOrPresampled(SDL_Renderer* r, const Command& c, const Frame& f, const std::vector<SDL_Rect>& regions,
-                          const SDL_Rect& onScreen) {
+// Draws the scaled copy `c` in the `regions` from its presampled copy (kept pixels or texture)
+// 1:1 with the same tint and blending, as SDL would draw it; false when it cannot (nothing was
+// drawn).
+bool DrawFromPresampled(SDL_Renderer* r, const Command& c, const Frame& f, const std::vector<SDL_Rect>& regions) {
   const bool plainCopy = c.kind == Kind::Copy || (c.kind == Kind::CopyEx && c.flip == SDL_FLIP_NONE &&
                                                   static_cast<int>(c.angle / 360) == c.angle / 360);
   const bool tinted = c.colour != std::array<Uint8, 4>{255, 255, 255, 255};
   const int w = static_cast<int>(c.exactDst[2]), h = static_cast<int>(c.exactDst[3]);
-  if (plainCopy && c.hasDst && !c.fullScreen && w > 0 && h > 0 && static_cast<long long>(w) * h >= kPresampleMinPixels) {
-    const Presampled* p = Presample(r, c, w, h);
-    SDL_Rect vp{0, 0, 0, 0};
-    SDL_RenderGetViewport(r, &vp);
-    const int x = vp.x + static_cast<int>(c.exactDst[0]), y = vp.y + static_cast<int>(c.exactDst[1]);
-    if (p && tinted && !p->argb.empty()) {
-      // Tinted, SDL mixes the 1:1 copy with the same modulating sums as the scaled one.
-      bool drawn = true;
-      for (const SDL_Rect& region : regions)
-        drawn = drawn && SoftwareDraw::BlendInPlace(r, p->argb.data(), w, h, x, y, region, ColourOf(c), c.blend);
-      if (drawn) return;
-    }
-    if (p && (tinted || p->opaque)) {
-      SDL_Texture* pre = p->tex;
-      // Placed as SDL places the scaled copy: whole pixels, the fractions cut off.
-      const SDL_Rect dst{static_cast<int>(c.exactDst[0]), static_cast<int>(c.exactDst[1]), w, h};
-      SDL_SetTextureColorMod(pre, c.colour[0], c.colour[1], c.colour[2]);
-      SDL_SetTextureAlphaMod(pre, c.colour[3]);
-      // Opaque and untinted, blending gives each pixel itself: copied unblended, the same pixels.
-      SDL_SetTextureBlendMode(pre, p->opaque && !tinted && c.blend == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : c.blend);
-      const SDL_Rect copy{0, 0, w, h};
-      for (const SDL_Rect& region : regions) {
-        SDL_RenderSetClipRect(r, &region);
-        SDL_RenderCopy(r, pre, &copy, &dst);
-      }
-      return;
-    }
-    // Untinted with clear pixels: blended 1:1 from its kept pixels the way SDL blends the
-    // scaled copy (its generic blitter's sums, not the 1:1 blitter's).
-    // (One over the output's edge SDL scales aside first and blends 1:1 itself, as the whole
-    // frame's draw does too: that one goes the general way.)
-    const bool crosses = x < 0 || y < 0 || x + w > f.width || y + h > f.height;
-    if (p && !tinted && !crosses && !p->argb.empty() && c.blend == SDL_BLENDMODE_BLEND) {
-      bool drawn = true;
-      for (const SDL_Rect& region : regions) drawn = drawn && SoftwareDraw::BlendInPlace(r, p->argb.data(), w, h, x, y, region);
-      if (drawn) return;
-    }
+  if (!plainCopy || !c.hasDst || c.fullScreen || w <= 0 || h <= 0 || static_cast<long long>(w) * h < kPresampleMinPixels)
+    return false;
+  Presampled* p = Presample(r, c, w, h);
+  if (!p) return false;
+  SDL_Rect vp{0, 0, 0, 0};
+  SDL_RenderGetViewport(r, &vp);
+  const int x = vp.x + static_cast<int>(c.exactDst[0]), y = vp.y + static_cast<int>(c.exactDst[1]);
+  if (tinted && !p->argb.empty() && (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_ADD)) {
+    // Tinted, SDL mixes the 1:1 copy with the same modulating sums as the scaled one.
+    const auto [pixels, colour] = p->Tinted(c.colour);
+    const Uint8 mod[4] = {colour[0], colour[1], colour[2], colour[3]};
+    bool drawn = true;
+    for (const SDL_Rect& region : regions)
+      drawn = drawn && SoftwareDraw::BlendInPlace(r, pixels, w, h, x, y, region, mod, c.blend);
+    if (drawn) return true;
   }
-  IssueCut(r, c, f, regions, onScreen);
+  if (tinted || p->opaque) {
+    SDL_Texture* pre = p->tex;
+    // Placed as SDL places the scaled copy: whole pixels, the fractions cut off.
+    const SDL_Rect dst{static_cast<int>(c.exactDst[0]), static_cast<int>(c.exactDst[1]), w, h};
+    SDL_SetTextureColorMod(pre, c.colour[0], c.colour[1], c.colour[2]);
+    SDL_SetTextureAlphaMod(pre, c.colour[3]);
+    // Opaque and untinted, blending gives each pixel itself: copied unblended, the same pixels.
+    SDL_SetTextureBlendMode(pre, p->opaque && !tinted && c.blend == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : c.blend);
+    const SDL_Rect copy{0, 0, w, h};
+    for (const SDL_Rect& region : regions) {
+      SDL_RenderSetClipRect(r, &region);
+      SDL_RenderCopy(r, pre, &copy, &dst);
+    }
+    return true;
+  }
+  // Untinted with clear pixels: blended 1:1 from its kept pixels the way SDL blends the scaled
+  // copy (its generic blitter's sums, not the 1:1 blitter's).
+  // (One over the output's edge SDL scales aside first and blends 1:1 itself, as the whole
+  // frame's draw does too: that one goes the general way.)
+  const bool crosses = x < 0 || y < 0 || x + w > f.width || y + h > f.height;
+  if (crosses || p->argb.empty() || c.blend != SDL_BLENDMODE_BLEND) return false;
+  bool drawn = true;
+  for (const SDL_Rect& region : regions) drawn = drawn && SoftwareDraw::BlendInPlace(r, p->argb.data(), w, h, x, y, region);
+  return drawn;
 }
 
 // Sends commands [from, end) of the recording to SDL, leaving the renderer's and the textures'
@@ -500,9 +527,15 @@ void Send(size_t from, const std::vector<SDL_Rect>* regions = nullptr) {
         hit.push_back(region);
         cut = cut || (c.drawnWhole && !Contains(region, onScreen));
       }
-    if (cut) {
-      IssueCutOrPresampled(r, c, f, hit, onScreen);
-      continue;
+    // A scaled copy a region cuts is drawn from its presampled copy, or else whole aside; a
+    // tinted one inside the regions from its presampled copy too (SDL's modulating scaled blits
+    // are the slowest it has).
+    if (cut || (c.drawnWhole && c.colour != std::array<Uint8, 4>{255, 255, 255, 255})) {
+      if (DrawFromPresampled(r, c, f, hit)) continue;
+      if (cut) {
+        IssueCut(r, c, f, hit, onScreen);
+        continue;
+      }
     }
     for (const SDL_Rect& region : hit) {
       SDL_RenderSetClipRect(r, &region);

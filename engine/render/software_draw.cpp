@@ -760,17 +760,23 @@ bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int 
   const bool locked = SDL_MUSTLOCK(out);
   if (locked && SDL_LockSurface(out) != 0) return true;
   const bool keepAlpha = out->format->Amask == 0;
-  const unsigned mr = colour[0], mg = colour[1], mb = colour[2], ma = colour[3];
-  auto rows = [&]<SDL_BlendMode kBlend>() {
+  Quad q;  // for its modulation
+  q.r = colour[0], q.g = colour[1], q.b = colour[2], q.a = colour[3];
+  auto rows = [&]<SDL_BlendMode kBlend, bool kModulate>() {
     for (int row = area.y; row < area.y + area.h; ++row) {
       const Uint32* from = argb + static_cast<size_t>(row - y) * w + (area.x - x);
       Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(row) * out->pitch) + area.x;
-      for (int i = 0; i < area.w; ++i)
-        if (from[i] >= 0x01000000u) to[i] = Mix<kBlend, true>(from[i], to[i], mr, mg, mb, ma, keepAlpha);
+      if (keepAlpha)
+        for (int i = 0; i < area.w; ++i) Put<kBlend, kModulate, true>(to[i], from[i], q);
+      else
+        for (int i = 0; i < area.w; ++i) Put<kBlend, kModulate, false>(to[i], from[i], q);
     }
   };
-  if (blend == SDL_BLENDMODE_ADD) rows.template operator()<SDL_BLENDMODE_ADD>();
-  else rows.template operator()<SDL_BLENDMODE_BLEND>();
+  const bool modulate = (colour[0] & colour[1] & colour[2] & colour[3]) != 255;
+  if (blend == SDL_BLENDMODE_ADD)
+    modulate ? rows.template operator()<SDL_BLENDMODE_ADD, true>() : rows.template operator()<SDL_BLENDMODE_ADD, false>();
+  else
+    modulate ? rows.template operator()<SDL_BLENDMODE_BLEND, true>() : rows.template operator()<SDL_BLENDMODE_BLEND, false>();
   if (locked) SDL_UnlockSurface(out);
   return true;
 }
