@@ -31,7 +31,13 @@ namespace {
 audio_detail::Opened OpenDevice(const char* deviceName) {
   if (const std::string& problem = audio_detail::LoadOpenAl(); !problem.empty()) return {.problem = problem};
   ALCdevice* dev = Al().alcOpenDevice(deviceName);
-  ALCcontext* ctx = dev ? Al().alcCreateContext(dev, nullptr) : nullptr;
+  // The mixer's output limiter takes a logarithm and an exponential for every sample it mixes,
+  // music or silence, which is most of what sound costs while the game waits on a menu; the
+  // game's few sources are mixed without it.
+  constexpr ALCint kOutputLimiter = 0x199A;  // ALC_OUTPUT_LIMITER_SOFT
+  const ALCint noLimiter[] = {kOutputLimiter, ALC_FALSE, 0};
+  const bool canTurnOff = dev && Al().alcIsExtensionPresent(dev, "ALC_SOFT_output_limiter");
+  ALCcontext* ctx = dev ? Al().alcCreateContext(dev, canTurnOff ? noLimiter : nullptr) : nullptr;
   if (!ctx || !Al().alcMakeContextCurrent(ctx)) {
     if (ctx) Al().alcDestroyContext(ctx);
     if (dev) Al().alcCloseDevice(dev);

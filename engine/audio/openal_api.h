@@ -22,6 +22,7 @@ namespace engine::audio_detail {
   X(alcCreateContext, LPALCCREATECONTEXT)           \
   X(alcDestroyContext, LPALCDESTROYCONTEXT)         \
   X(alcMakeContextCurrent, LPALCMAKECONTEXTCURRENT) \
+  X(alcIsExtensionPresent, LPALCISEXTENSIONPRESENT) \
   X(alGetError, LPALGETERROR)                       \
   X(alListenerf, LPALLISTENERF)                     \
   X(alGenBuffers, LPALGENBUFFERS)                   \
