@@ -19,16 +19,24 @@ GameObject* GameObject::CreateWith(std::string name, std::unique_ptr<Transform> 
   return raw;
 }
 
+uint64_t GameObject::hierarchyGeneration = 1;
+
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return true;
+  // Asked for every component every frame: found once and kept until an object is switched on
+  // or off or moved to another parent anywhere.
+  if (activeGeneration_ == hierarchyGeneration) return activeInHierarchy_;
+  bool active = true;
+  for (const Transform* t = transform_; t && active; t = t->parent()) active = t->gameObject().activeSelf_;
+  activeInHierarchy_ = active;
+  activeGeneration_ = hierarchyGeneration;
+  return active;
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool was = activeInHierarchy();
   activeSelf_ = active;
+  ++hierarchyGeneration;
   bool now = activeInHierarchy();
   if (was != now) SetHierarchyActive(now);
 }

@@ -6,6 +6,7 @@
 //   auto* sr = go->AddComponent<SpriteRenderer>();
 //   GameObject* ui = GameObject::Create<RectTransform>("Panel", canvas);
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,12 +75,17 @@ class GameObject : public Object {
   friend class Transform;
   friend void DontDestroyOnLoad(GameObject*);
   GameObject() = default;
+  // Moves on whenever any object is switched on or off or changes parent.
+  static uint64_t hierarchyGeneration;
   static GameObject* CreateWith(std::string name, std::unique_ptr<Transform> transform, Transform* parent);
   void Attach(std::unique_ptr<Component> c);
   void SetHierarchyActive(bool nowActive);
 
   std::string name_;
   bool activeSelf_ = true;
+  // activeInHierarchy as last found, while hierarchyGeneration has not moved on since.
+  mutable bool activeInHierarchy_ = true;
+  mutable uint64_t activeGeneration_ = 0;
   bool dontDestroyOnLoad_ = false;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

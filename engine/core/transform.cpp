@@ -138,6 +138,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     ObjectRegistry::RemoveRoot(&gameObject());
   }
   parent_ = newParent;
+  ++GameObject::hierarchyGeneration;
   if (parent_) {
     parent_->children_.push_back(this);
   } else {
