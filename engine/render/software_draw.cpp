@@ -666,6 +666,28 @@ bool QuadAt(const SDL_Vertex* v, int vertexCount, const int* idx, int k, int tw,
   return true;
 }
 
+// Copies `region` of the opaque texture `tex` 1:1 to (x, y) of the window's output (clipped as
+// SDL clips it) from its kept texels, when it is drawn untinted at full alpha, unblended or
+// blended (the same pixels either way): row by row, which is what SDL's copy of another pixel
+// layout costs several times over. False when it cannot (nothing was drawn).
+bool CopyOpaqueInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& region, int x, int y) {
+  if (r != Window::renderer() || SDL_GetRenderTarget(r) || !Texture::IsOpaque(tex)) return false;
+  const TextureState st = StateOf(tex);
+  if ((st.r & st.g & st.b & st.a) != 255 || (st.blend != SDL_BLENDMODE_NONE && st.blend != SDL_BLENDMODE_BLEND))
+    return false;
+  if (static_cast<long long>(region.w) * region.h > kMaxKeptTexels / 2) return false;
+  const Texels* t = TexelsOf(r, tex, region);
+  if (!t) return false;
+  return OnOutput(r, [&](SDL_Surface* out, const SDL_Rect& drawable) {
+    SDL_Rect area{x, y, region.w, region.h};
+    if (!SDL_IntersectRect(&area, &drawable, &area)) return;
+    // The texels' layout is the output's (an output without alpha ignores the top byte).
+    for (int row = area.y; row < area.y + area.h; ++row)
+      std::memcpy(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(row) * out->pitch + area.x * 4,
+                  t->argb.data() + static_cast<size_t>(row - y) * t->w + (area.x - x), static_cast<size_t>(area.w) * 4);
+  });
+}
+
 }  // namespace
 
 bool SoftwareDraw::Applies(SDL_Renderer* r) {
@@ -696,6 +718,7 @@ void SoftwareDraw::Copy(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, 
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r, &ow, &oh);
   const bool scaled = region.w != w || region.h != h;
+  if (!scaled && CopyOpaqueInPlace(r, tex, region, vp.x + x, vp.y + y)) return;
   const bool crosses = vp.x + x < 0 || vp.y + y < 0 || vp.x + x + w > ow || vp.y + y + h > oh;
   SDL_Texture* pic = nullptr;
   if (scaled && crosses && r == Window::renderer() && w > 0 && h > 0 &&
