@@ -601,17 +601,33 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 long long MergeCost(const SDL_Rect& a, const SDL_Rect& b) { return Area(Union(a, b)) - Area(a) - Area(b); }
 
 // Merges regions until none overlap and none are cheap to join, then the cheapest pairs until
-// at most kMaxRegions are left.
-void MergeRegions(std::vector<SDL_Rect>& rs) {
+// at most kMaxRegions are left. Two that overlap but would waste much in one rect around both
+// (a thin sliver touching a big change) are made apart instead: the second less the first, in up
+// to four bands (a few times, while there is room for them, not after the cheapest pairs joined).
+void MergeRegions(std::vector<SDL_Rect>& rs, bool split = true) {
+  int splits = split ? 8 : 0;  // bands may join again: a few cuts, then only joins, end it
   for (bool merged = true; merged;) {
     merged = false;
     for (size_t i = 0; i < rs.size() && !merged; ++i)
-      for (size_t j = i + 1; j < rs.size() && !merged; ++j)
-        if (Intersects(rs[i], rs[j]) || MergeCost(rs[i], rs[j]) <= kMergeSlack) {
-          rs[i] = Union(rs[i], rs[j]);
+      for (size_t j = i + 1; j < rs.size() && !merged; ++j) {
+        const bool overlap = Intersects(rs[i], rs[j]);
+        if (!overlap && MergeCost(rs[i], rs[j]) > kMergeSlack) continue;
+        merged = true;
+        SDL_Rect both;
+        SDL_IntersectRect(&rs[i], &rs[j], &both);
+        if (overlap && splits > 0 && rs.size() + 3 <= kMaxRegions && MergeCost(rs[i], rs[j]) + Area(both) > kMergeSlack) {
+          --splits;
+          const SDL_Rect b = rs[j];
           rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(j));
-          merged = true;
+          if (both.y > b.y) rs.push_back({b.x, b.y, b.w, both.y - b.y});
+          if (both.y + both.h < b.y + b.h) rs.push_back({b.x, both.y + both.h, b.w, b.y + b.h - both.y - both.h});
+          if (both.x > b.x) rs.push_back({b.x, both.y, both.x - b.x, both.h});
+          if (both.x + both.w < b.x + b.w) rs.push_back({both.x + both.w, both.y, b.x + b.w - both.x - both.w, both.h});
+          continue;
         }
+        rs[i] = Union(rs[i], rs[j]);
+        rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(j));
+      }
   }
   while (rs.size() > kMaxRegions) {
     size_t bi = 0, bj = 1;
@@ -625,7 +641,7 @@ void MergeRegions(std::vector<SDL_Rect>& rs) {
         }
     rs[bi] = Union(rs[bi], rs[bj]);
     rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(bj));
-    MergeRegions(rs);  // the joined rect may now overlap another
+    MergeRegions(rs, false);  // the joined rect may now overlap another
   }
 }
 
