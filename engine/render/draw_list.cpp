@@ -251,7 +251,7 @@ void Issue(SDL_Renderer* r, const Command& c, const Frame& f, const SDL_Rect* re
     case Kind::Clear:
       if (region) {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(r, region);
+        if (!SoftwareDraw::FillInPlace(r, region, ColourOf(c), SDL_BLENDMODE_NONE)) SDL_RenderFillRect(r, region);
       } else {
         SDL_RenderClear(r);
       }

@@ -806,7 +806,7 @@ bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int 
 
 bool SoftwareDraw::FillInPlace(SDL_Renderer* r, const SDL_Rect* rect, const Uint8 (&colour)[4], SDL_BlendMode blend) {
   if (r != Window::renderer() || SDL_GetRenderTarget(r) || !Applies(r) ||
-      (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD))
+      (blend != SDL_BLENDMODE_NONE && blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD))
     return false;
   return OnOutput(r, [&](SDL_Surface* out, const SDL_Rect& drawable) {
     SDL_Rect vp{0, 0, 0, 0};
@@ -815,6 +815,10 @@ bool SoftwareDraw::FillInPlace(SDL_Renderer* r, const SDL_Rect* rect, const Uint
     SDL_Rect area = rect ? SDL_Rect{vp.x + rect->x, vp.y + rect->y, std::max(rect->w, 1), std::max(rect->h, 1)}
                          : SDL_Rect{vp.x, vp.y, vp.w, vp.h};
     if (!SDL_IntersectRect(&area, &drawable, &area)) return;
+    if (blend == SDL_BLENDMODE_NONE) {  // the colour itself, as SDL maps it
+      SDL_FillRect(out, &area, SDL_MapRGBA(out->format, colour[0], colour[1], colour[2], colour[3]));
+      return;
+    }
     // Its sums: the colour weighted by its alpha, plus what lies under it weighted by the rest
     // (or added, capped); each channel takes one of 256 values, so they are looked up.
     const unsigned a = colour[3], rest = 255 - a;

@@ -52,8 +52,8 @@ class SoftwareDraw {
   static bool BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip,
                            const Uint8 (&colour)[4], SDL_BlendMode blend);
   // Fills `rect` (viewport pixels, null: the viewport) of the window's output with the draw
-  // colour (r, g, b, a) under BLEND or ADD, within the viewport and the clip rect, with the sums
-  // SDL's software renderer fills with; false when it cannot (nothing was drawn).
+  // colour (r, g, b, a) under NONE, BLEND or ADD, within the viewport and the clip rect, with the
+  // sums SDL's software renderer fills with; false when it cannot (nothing was drawn).
   static bool FillInPlace(SDL_Renderer* r, const SDL_Rect* rect, const Uint8 (&colour)[4], SDL_BlendMode blend);
   // The part of `region` of `tex` inside the texture's opaque core (Texture::OpaqueCore), relative
   // to the region; false when the texture has none there (or was not made from decoded pixels).

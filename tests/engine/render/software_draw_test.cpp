@@ -134,6 +134,7 @@ TEST_F(SoftwareDrawTest, CopiesFillsAndTrianglesItDrawsItselfGiveSdlsOwnPixels) 
        fill({10.7f, -5.5f, 300.9f, 80.2f}, {200, 30, 90, 140}, SDL_BLENDMODE_BLEND)},
       {"a blended fill less than a pixel wide", fill({400, 300, 0.4f, 50}, {0, 0, 0, 77}, SDL_BLENDMODE_BLEND)},
       {"an added fill", fill({50, 500, 200, 100}, {120, 250, 10, 200}, SDL_BLENDMODE_ADD)},
+      {"an unblended fill", fill({-20, 700, 90.5f, 33}, {10, 12, 34, 99}, SDL_BLENDMODE_NONE)},
       {"a tinted copy blended from its pixels, over the right edge",
        tinted(520, 400, {250, 100, 30, 255}, SDL_BLENDMODE_BLEND)},
       {"a tinted, faded copy added from its pixels", tinted(100, 600, {90, 200, 255, 120}, SDL_BLENDMODE_ADD)},
