@@ -473,13 +473,15 @@ bool DrawFromPresampled(SDL_Renderer* r, const Command& c, const Frame& f, const
     return true;
   }
   // Untinted with clear pixels: blended 1:1 from its kept pixels the way SDL blends the scaled
-  // copy (its generic blitter's sums, not the 1:1 blitter's).
-  // (One over the output's edge SDL scales aside first and blends 1:1 itself, as the whole
-  // frame's draw does too: that one goes the general way.)
+  // copy: with its generic blitter's sums, or, for one over the output's edge (which SDL scales
+  // aside first and blends 1:1, as the whole frame's draw does too), with its 1:1 blitter's.
+  if (p->argb.empty() || c.blend != SDL_BLENDMODE_BLEND) return false;
   const bool crosses = x < 0 || y < 0 || x + w > f.width || y + h > f.height;
-  if (crosses || p->argb.empty() || c.blend != SDL_BLENDMODE_BLEND) return false;
+  if (crosses && p->format != SDL_PIXELFORMAT_ABGR8888 && p->format != SDL_PIXELFORMAT_ARGB8888) return false;
   bool drawn = true;
-  for (const SDL_Rect& region : regions) drawn = drawn && SoftwareDraw::BlendInPlace(r, p->argb.data(), w, h, x, y, region);
+  for (const SDL_Rect& region : regions)
+    drawn = drawn && (crosses ? SoftwareDraw::BlendCopyInPlace(r, p->argb.data(), w, h, x, y, region)
+                              : SoftwareDraw::BlendInPlace(r, p->argb.data(), w, h, x, y, region));
   return drawn;
 }
 

@@ -771,6 +771,36 @@ bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int 
   return true;
 }
 
+bool SoftwareDraw::BlendCopyInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip) {
+  if (r != Window::renderer() || SDL_GetRenderTarget(r)) return false;
+  SDL_Surface* out = FlushedOutput(r);
+  if (!out || out->format->Amask != 0) return false;
+  SDL_Rect area{x, y, w, h};
+  const SDL_Rect all{0, 0, out->w, out->h};
+  if (!SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&area, &all, &area)) return true;
+  const bool locked = SDL_MUSTLOCK(out);
+  if (locked && SDL_LockSurface(out) != 0) return true;
+  for (int row = area.y; row < area.y + area.h; ++row) {
+    const Uint32* from = argb + static_cast<size_t>(row - y) * w + (area.x - x);
+    Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(row) * out->pitch) + area.x;
+    for (int i = 0; i < area.w; ++i) {
+      const Uint32 p = from[i], a = p >> 24;
+      if (a == 0) continue;
+      if (a == 255) {
+        to[i] = (to[i] & 0xff000000u) | (p & 0xffffffu);
+        continue;
+      }
+      // Red and blue side by side, then green: each d + (s - d) * a / 256, rounded down.
+      const Uint32 d = to[i];
+      const Uint32 rb = ((d & 0xff00ffu) + ((((p & 0xff00ffu) - (d & 0xff00ffu)) * a) >> 8)) & 0xff00ffu;
+      const Uint32 g = ((d & 0xff00u) + ((((p & 0xff00u) - (d & 0xff00u)) * a) >> 8)) & 0xff00u;
+      to[i] = (d & 0xff000000u) | rb | g;
+    }
+  }
+  if (locked) SDL_UnlockSurface(out);
+  return true;
+}
+
 bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip,
                                 const Uint8 (&colour)[4], SDL_BlendMode blend) {
   if (r != Window::renderer() || SDL_GetRenderTarget(r) || (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD))

@@ -129,7 +129,14 @@ TEST_F(SoftwareDrawTest, CopiesFillsAndTrianglesItDrawsItselfGiveSdlsOwnPixels) 
       SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     };
   };
+  auto blendedCopy = [&](int x, int y) {
+    return [=, &argb](bool via) {
+      const SDL_Rect dst{x, y, 40, 30}, clip{0, 0, kW, kH};
+      if (!via || !SoftwareDraw::BlendCopyInPlace(r, argb.data(), 40, 30, x, y, clip)) SDL_RenderCopy(r, tex, nullptr, &dst);
+    };
+  };
   const Case cases[] = {
+      {"a copy blended 1:1 from its pixels, over the left edge", blendedCopy(-13, 250)},
       {"a blended fill, cut to whole pixels, over the top edge",
        fill({10.7f, -5.5f, 300.9f, 80.2f}, {200, 30, 90, 140}, SDL_BLENDMODE_BLEND)},
       {"a blended fill less than a pixel wide", fill({400, 300, 0.4f, 50}, {0, 0, 0, 77}, SDL_BLENDMODE_BLEND)},
