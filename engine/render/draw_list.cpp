@@ -23,6 +23,9 @@ constexpr double kMostOfTheScreen = 0.6;
 // at most this many at once.
 constexpr long long kPresampleMinPixels = 16 * 16;
 constexpr size_t kPresampledKept = 48;
+// Tinted scaled copies inside the regions are drawn from a presampled copy from this many pixels
+// up (smaller ones, many of them at sizes of their own, cost little either way).
+constexpr long long kPresampleTintedPixels = 32 * 32;
 // Presampled copies are kept in textures rounded up to this many pixels a side, so one left
 // undrawn for kPresampleIdleFrames can hand its texture to a new one of about its size (sprites
 // are drawn at ever new sizes) instead of a texture being made.
@@ -95,37 +98,16 @@ struct Presampled {
   int w = 0, h = 0;
   SDL_Texture* tex = nullptr;  // the copy is its top left w x h pixels
   bool opaque = false;  // every pixel's alpha is 255
-  std::vector<Uint32> argb;  // its pixels, when small enough (see kPresampleKeepPixels)
+  std::vector<Uint32> argb;  // its pixels, when wanted and small enough (see DrawPresampled)
   uint64_t generation = 0;
   long long lastUse = 0;
   bool stale = false;  // `from`'s pixels changed since `tex` was drawn from them
   int tw = 0, th = 0;  // the size of `tex`
   Uint32 format = 0;
   int64_t lastFrame = 0;  // Time::frameCount when last drawn
-  // `argb` modulated by `tint` (see Tinted), valid while `tinted` is not empty.
-  std::vector<Uint32> tinted;
-  std::array<Uint8, 4> tint{}, lastTint{};
-
-  // The pixels to blend the copy from under `colour`, and the colour to blend them with: its
-  // own pixels tinted as it is drawn when it is drawn with the same tint twice running (a
-  // button's, a panel's), saving the per-pixel modulation; otherwise its own pixels.
-  std::pair<const Uint32*, std::array<Uint8, 4>> Tinted(const std::array<Uint8, 4>& colour) {
-    constexpr std::array<Uint8, 4> kWhite{255, 255, 255, 255};
-    if (!tinted.empty() && tint == colour) return {tinted.data(), kWhite};
-    if (lastTint != colour || argb.empty()) {
-      lastTint = colour;
-      return {argb.data(), colour};
-    }
-    // Modulated as SDL's modulating blitters do, before they blend.
-    tinted.resize(argb.size());
-    for (size_t i = 0; i < argb.size(); ++i) {
-      const Uint32 p = argb[i];
-      tinted[i] = ((p >> 24) * colour[3] / 255) << 24 | (((p >> 16) & 0xff) * colour[0] / 255) << 16 |
-                  (((p >> 8) & 0xff) * colour[1] / 255) << 8 | (p & 0xff) * colour[2] / 255;
-    }
-    tint = colour;
-    return {tinted.data(), kWhite};
-  }
+  // The tint `argb`'s pixels are modulated by (white: its own pixels) and the tint it was last
+  // asked for (see PixelsFor).
+  std::array<Uint8, 4> argbTint{255, 255, 255, 255}, lastTint{255, 255, 255, 255};
 };
 
 struct State {
@@ -343,9 +325,10 @@ void IssueCut(SDL_Renderer* r, const Command& c, const Frame& f, const std::vect
 
 // Draws `from` of `source` scaled into the top left w x h pixels of `tex` with no blending or
 // modulation; true when every pixel of it came out opaque. `argb` gets its pixels when it is
-// small enough (kPresampleKeepPixels), else is emptied (its room is kept).
+// small enough (kPresampleKeepPixels) and not opaque or `keepOpaque` (to be tinted), else is
+// emptied (its room is kept).
 bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, SDL_Texture* tex, int w, int h,
-                    std::vector<Uint32>& argb) {
+                    std::vector<Uint32>& argb, bool keepOpaque) {
   SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(source, 255, 255, 255);
   SDL_SetTextureAlphaMod(source, 255);
@@ -358,7 +341,7 @@ bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, 
   for (size_t i = 3; opaque && i < px.size(); i += 4) opaque = px[i] == 255;
   SDL_SetRenderTarget(r, nullptr);
   argb.clear();
-  if (static_cast<long long>(w) * h <= kPresampleKeepPixels) {
+  if ((!opaque || keepOpaque) && static_cast<long long>(w) * h <= kPresampleKeepPixels) {
     argb.resize(static_cast<size_t>(w) * h);
     std::memcpy(argb.data(), px.data(), argb.size() * 4);
   }
@@ -369,6 +352,7 @@ bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, 
 // null when it cannot be made.
 Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   auto& s = S();
+  const bool tinted = c.colour != std::array<Uint8, 4>{255, 255, 255, 255};  // an opaque one's pixels are wanted too
   const uint64_t generation = Window::rendererGeneration();
   int tw = 0, th = 0;
   Uint32 format = 0;
@@ -380,9 +364,9 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
       p.lastUse = ++s.uses;
       p.lastFrame = Time::frameCount;
       if (p.stale) {
-        p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h, p.argb);
+        p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h, p.argb, tinted);
         p.stale = false;
-        p.tinted.clear();
+        p.argbTint = {255, 255, 255, 255};
       }
       return &p;
     }
@@ -395,8 +379,8 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
       idle = it;
   if (idle != s.presampled.end()) {
     Presampled& p = *idle;
-    p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h, p.argb);  // its pixels' room is reused too
-    p.tinted.clear();
+    p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h, p.argb, tinted);  // its pixels' room is reused too
+    p.argbTint = {255, 255, 255, 255};
     p.from = c.tex;
     p.src = src;
     p.w = w;
@@ -416,10 +400,10 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, gw, gh);
   if (!tex) return nullptr;
   std::vector<Uint32> argb;
-  const bool opaque = DrawPresampled(r, c.tex, from, tex, w, h, argb);
+  const bool opaque = DrawPresampled(r, c.tex, from, tex, w, h, argb, tinted);
   if (s.presampled.capacity() < kPresampledKept) s.presampled.reserve(kPresampledKept);
   s.presampled.push_back(
-      {c.tex, src, w, h, tex, opaque, std::move(argb), generation, ++s.uses, false, gw, gh, format, Time::frameCount, {}, {}, {}});
+      {c.tex, src, w, h, tex, opaque, std::move(argb), generation, ++s.uses, false, gw, gh, format, Time::frameCount});
   return &s.presampled.back();
 }
 
@@ -431,6 +415,36 @@ void ForgetPresampled(SDL_Texture* tex) {
       if (s.presampled[i].generation == Window::rendererGeneration()) SDL_DestroyTexture(s.presampled[i].tex);
       s.presampled.erase(s.presampled.begin() + static_cast<std::ptrdiff_t>(i));
     }
+}
+
+// The pixels to blend presampled copy `p` from under `colour`, and the modulation to blend them
+// with: drawn with the same tint twice running (a button's, a panel's), its kept pixels are
+// modulated once, in place, as SDL's modulating blitters modulate before they blend, and blended
+// unmodulated from then on; asked for another tint, they are read back from its texture first.
+// Null when its pixels are not kept.
+const Uint32* PixelsFor(SDL_Renderer* r, Presampled& p, const std::array<Uint8, 4>& colour, Uint8 (&mod)[4]) {
+  constexpr std::array<Uint8, 4> kWhite{255, 255, 255, 255};
+  if (p.argb.empty()) return nullptr;
+  const bool stable = colour == p.lastTint;
+  p.lastTint = colour;
+  if (p.argbTint != colour && p.argbTint != kWhite) {
+    SDL_Texture* target = SDL_GetRenderTarget(r);
+    const SDL_Rect all{0, 0, p.w, p.h};
+    const bool read = SDL_SetRenderTarget(r, p.tex) == 0 &&
+                      SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, p.argb.data(), p.w * 4) == 0;
+    SDL_SetRenderTarget(r, target);
+    if (!read) return nullptr;
+    p.argbTint = kWhite;
+  }
+  if (p.argbTint == kWhite && colour != kWhite && stable) {
+    for (Uint32& px : p.argb)
+      px = ((px >> 24) * colour[3] / 255) << 24 | (((px >> 16) & 0xff) * colour[0] / 255) << 16 |
+           (((px >> 8) & 0xff) * colour[1] / 255) << 8 | (px & 0xff) * colour[2] / 255;
+    p.argbTint = colour;
+  }
+  const std::array<Uint8, 4> left = p.argbTint == colour ? kWhite : colour;
+  for (int k = 0; k < 4; ++k) mod[k] = left[k];
+  return p.argb.data();
 }
 
 // Draws the scaled copy `c` in the `regions` from its presampled copy (kept pixels or texture)
@@ -448,10 +462,11 @@ bool DrawFromPresampled(SDL_Renderer* r, const Command& c, const Frame& f, const
   SDL_Rect vp{0, 0, 0, 0};
   SDL_RenderGetViewport(r, &vp);
   const int x = vp.x + static_cast<int>(c.exactDst[0]), y = vp.y + static_cast<int>(c.exactDst[1]);
-  if (tinted && !p->argb.empty() && (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_ADD)) {
+  Uint8 mod[4];
+  const Uint32* pixels = nullptr;
+  if (tinted && (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_ADD) &&
+      (pixels = PixelsFor(r, *p, c.colour, mod))) {
     // Tinted, SDL mixes the 1:1 copy with the same modulating sums as the scaled one.
-    const auto [pixels, colour] = p->Tinted(c.colour);
-    const Uint8 mod[4] = {colour[0], colour[1], colour[2], colour[3]};
     bool drawn = true;
     for (const SDL_Rect& region : regions)
       drawn = drawn && SoftwareDraw::BlendInPlace(r, pixels, w, h, x, y, region, mod, c.blend);
@@ -475,13 +490,14 @@ bool DrawFromPresampled(SDL_Renderer* r, const Command& c, const Frame& f, const
   // Untinted with clear pixels: blended 1:1 from its kept pixels the way SDL blends the scaled
   // copy: with its generic blitter's sums, or, for one over the output's edge (which SDL scales
   // aside first and blends 1:1, as the whole frame's draw does too), with its 1:1 blitter's.
-  if (p->argb.empty() || c.blend != SDL_BLENDMODE_BLEND) return false;
+  if (c.blend != SDL_BLENDMODE_BLEND) return false;
   const bool crosses = x < 0 || y < 0 || x + w > f.width || y + h > f.height;
   if (crosses && p->format != SDL_PIXELFORMAT_ABGR8888 && p->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  if (!(pixels = PixelsFor(r, *p, c.colour, mod))) return false;
   bool drawn = true;
   for (const SDL_Rect& region : regions)
-    drawn = drawn && (crosses ? SoftwareDraw::BlendCopyInPlace(r, p->argb.data(), w, h, x, y, region)
-                              : SoftwareDraw::BlendInPlace(r, p->argb.data(), w, h, x, y, region));
+    drawn = drawn && (crosses ? SoftwareDraw::BlendCopyInPlace(r, pixels, w, h, x, y, region)
+                              : SoftwareDraw::BlendInPlace(r, pixels, w, h, x, y, region));
   return drawn;
 }
 
@@ -532,7 +548,8 @@ void Send(size_t from, const std::vector<SDL_Rect>* regions = nullptr) {
     // A scaled copy a region cuts is drawn from its presampled copy, or else whole aside; a
     // tinted one inside the regions from its presampled copy too (SDL's modulating scaled blits
     // are the slowest it has).
-    if (cut || (c.drawnWhole && c.colour != std::array<Uint8, 4>{255, 255, 255, 255})) {
+    if (cut || (c.drawnWhole && c.colour != std::array<Uint8, 4>{255, 255, 255, 255} &&
+                static_cast<long long>(c.exactDst[2]) * static_cast<long long>(c.exactDst[3]) >= kPresampleTintedPixels)) {
       if (DrawFromPresampled(r, c, f, hit)) continue;
       if (cut) {
         IssueCut(r, c, f, hit, onScreen);
