@@ -1,6 +1,7 @@
 #include "engine/render/software_draw.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <cstdint>
@@ -93,6 +94,9 @@ struct State {
   long long twinsMade = 0;
   std::unordered_map<Key, Texels, KeyHash> texels;  // key: the region, w = h = 0
   long long keptTexels = 0;
+  // Opaque regions last copied 1:1 and the frame they were, not yet kept (see CopyOpaqueInPlace).
+  std::array<std::pair<Key, int64_t>, 8> opaqueAsked{};
+  size_t nextAsked = 0;
 };
 
 State& S() {
@@ -676,6 +680,18 @@ bool CopyOpaqueInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& region
   if ((st.r & st.g & st.b & st.a) != 255 || (st.blend != SDL_BLENDMODE_NONE && st.blend != SDL_BLENDMODE_BLEND))
     return false;
   if (static_cast<long long>(region.w) * region.h > kMaxKeptTexels / 2) return false;
+  // Read back only for a copy drawn on two frames: one drawn once (a picture of the first frame)
+  // is left to SDL.
+  auto& s = S();
+  const Key key{tex, region.x, region.y, region.w, region.h, 0, 0};
+  if (!s.texels.contains(key)) {
+    auto asked = std::find_if(s.opaqueAsked.begin(), s.opaqueAsked.end(), [&](const auto& a) { return a.first == key; });
+    if (asked == s.opaqueAsked.end()) {
+      s.opaqueAsked[s.nextAsked++ % s.opaqueAsked.size()] = {key, Time::frameCount};
+      return false;
+    }
+    if (asked->second == Time::frameCount) return false;
+  }
   const Texels* t = TexelsOf(r, tex, region);
   if (!t) return false;
   return OnOutput(r, [&](SDL_Surface* out, const SDL_Rect& drawable) {
