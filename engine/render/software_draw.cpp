@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/time.h"
 #include "engine/core/window.h"
 #include "engine/render/texture.h"
@@ -874,9 +878,34 @@ bool SoftwareDraw::FillInPlace(SDL_Renderer* r, const SDL_Rect* rect, const Uint
       for (int k = 0; k < 3; ++k)
         table[k][v] = static_cast<Uint8>(blend == SDL_BLENDMODE_ADD ? std::min(v + c[k], 255u) : rest * v / 255 + c[k]);
     const bool hasAlpha = out->format->Amask != 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in 16 bits: x / 255 = (x + 1 + ((x + 1) >> 8)) >> 8
+    // for every product of two bytes. The alpha channel (where there is one) takes the same sums
+    // as the colours; where there is none SDL leaves its byte zero.
+    const auto add = _mm_setr_epi16(static_cast<short>(c[2]), static_cast<short>(c[1]), static_cast<short>(c[0]),
+                                    static_cast<short>(hasAlpha && blend == SDL_BLENDMODE_BLEND ? a : 0),
+                                    static_cast<short>(c[2]), static_cast<short>(c[1]), static_cast<short>(c[0]),
+                                    static_cast<short>(hasAlpha && blend == SDL_BLENDMODE_BLEND ? a : 0));
+    const auto weight = _mm_set1_epi16(static_cast<short>(rest)), one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    const auto keep = _mm_set1_epi32(hasAlpha ? -1 : 0x00ffffff);
+    const auto sum = [&](__m128i v) {
+      const __m128i x = _mm_add_epi16(_mm_mullo_epi16(v, weight), one);
+      return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8), add);
+    };
+    const int fours = blend == SDL_BLENDMODE_BLEND ? area.w / 4 * 4 : 0;
+#else
+    const int fours = 0;
+#endif
     for (int y = area.y; y < area.y + area.h; ++y) {
       Uint32* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch) + area.x;
-      for (int i = 0; i < area.w; ++i) {
+#if defined(__SSE2__)
+      for (int i = 0; i < fours; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(px + i);
+        const __m128i d = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_and_si128(_mm_packus_epi16(sum(_mm_unpacklo_epi8(d, zero)), sum(_mm_unpackhi_epi8(d, zero))), keep));
+      }
+#endif
+      for (int i = fours; i < area.w; ++i) {
         const Uint32 d = px[i];
         Uint32 top = 0;
         if (hasAlpha) top = blend == SDL_BLENDMODE_ADD ? (d & 0xff000000u) : ((rest * (d >> 24) / 255 + a) << 24);
