@@ -767,6 +767,50 @@ bool SoftwareDraw::TurnsInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rec
   return out && (out->format->format == SDL_PIXELFORMAT_RGB888 || out->format->format == SDL_PIXELFORMAT_ARGB8888);
 }
 
+namespace {
+
+// Blends the first n / 4 * 4 straight ARGB pixels of `from` over `to` as Mix<BLEND, kModulate>
+// does, four at a time (each channel in 16 bits; x / 255 = (x + 1 + ((x + 1) >> 8)) >> 8 for
+// every product of two bytes), and says how many it did. Without SSE2, none.
+template <bool kModulate>
+int BlendFours(Uint32* to, const Uint32* from, int n, const Uint8 (&mod)[4], bool keepAlpha) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+  const __m128i m = _mm_setr_epi16(mod[2], mod[1], mod[0], mod[3], mod[2], mod[1], mod[0], mod[3]);
+  const __m128i top = _mm_set1_epi32(keepAlpha ? static_cast<int>(0xff000000u) : 0);
+  auto div255 = [&](__m128i x) {
+    x = _mm_add_epi16(x, one);
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  };
+  auto half = [&](__m128i sp, __m128i dp) {
+    if constexpr (kModulate) sp = div255(_mm_mullo_epi16(sp, m));
+    // Each pixel's alpha in all four of its lanes; the colours weighted by it, the alpha kept.
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xff), 0xff);
+    const __m128i weight = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
+    const __m128i source = div255(_mm_mullo_epi16(sp, weight));
+    return _mm_add_epi16(source, div255(_mm_mullo_epi16(_mm_sub_epi16(full, a), dp)));
+  };
+  const int fours = n / 4 * 4;
+  for (int i = 0; i < fours; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    __m128i* at = reinterpret_cast<__m128i*>(to + i);
+    const __m128i dv = _mm_loadu_si128(at);
+    __m128i o = _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                 half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
+    // Where the output has no alpha channel its top byte stays as it is.
+    o = _mm_or_si128(_mm_andnot_si128(top, o), _mm_and_si128(top, dv));
+    _mm_storeu_si128(at, o);
+  }
+  return fours;
+#else
+  (void)to, (void)from, (void)n, (void)mod, (void)keepAlpha;
+  return 0;
+#endif
+}
+
+}  // namespace
+
 bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip) {
   if (r != Window::renderer() || SDL_GetRenderTarget(r)) return false;
   SDL_Surface* out = FlushedOutput(r);
@@ -777,10 +821,11 @@ bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int 
   const bool locked = SDL_MUSTLOCK(out);
   if (locked && SDL_LockSurface(out) != 0) return true;
   const bool keepAlpha = out->format->Amask == 0;
+  constexpr Uint8 kWhite[4] = {255, 255, 255, 255};
   for (int row = area.y; row < area.y + area.h; ++row) {
     const Uint32* from = argb + static_cast<size_t>(row - y) * w + (area.x - x);
     Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(row) * out->pitch) + area.x;
-    for (int i = 0; i < area.w; ++i) {
+    for (int i = BlendFours<false>(to, from, area.w, kWhite, keepAlpha); i < area.w; ++i) {
       const Uint32 p = from[i];
       if (p < 0x01000000u) continue;
       to[i] = p >= 0xff000000u ? Solid(p, to[i], keepAlpha)
@@ -839,10 +884,11 @@ bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int 
     for (int row = area.y; row < area.y + area.h; ++row) {
       const Uint32* from = argb + static_cast<size_t>(row - y) * w + (area.x - x);
       Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(row) * out->pitch) + area.x;
+      int i = kBlend == SDL_BLENDMODE_BLEND ? BlendFours<kModulate>(to, from, area.w, colour, keepAlpha) : 0;
       if (keepAlpha)
-        for (int i = 0; i < area.w; ++i) Put<kBlend, kModulate, true>(to[i], from[i], q);
+        for (; i < area.w; ++i) Put<kBlend, kModulate, true>(to[i], from[i], q);
       else
-        for (int i = 0; i < area.w; ++i) Put<kBlend, kModulate, false>(to[i], from[i], q);
+        for (; i < area.w; ++i) Put<kBlend, kModulate, false>(to[i], from[i], q);
     }
   };
   const bool modulate = (colour[0] & colour[1] & colour[2] & colour[3]) != 255;
