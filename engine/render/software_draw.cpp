@@ -791,13 +791,21 @@ int BlendFours(Uint32* to, const Uint32* from, int n, const Uint8 (&mod)[4], boo
     const __m128i source = div255(_mm_mullo_epi16(sp, weight));
     return _mm_add_epi16(source, div255(_mm_mullo_epi16(_mm_sub_epi16(full, a), dp)));
   };
+  const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
   const int fours = n / 4 * 4;
   for (int i = 0; i < fours; i += 4) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    // Four clear pixels draw nothing, and four solid ones (unmodulated) are themselves.
+    const __m128i alpha = _mm_and_si128(sv, alphaBytes);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
     __m128i* at = reinterpret_cast<__m128i*>(to + i);
     const __m128i dv = _mm_loadu_si128(at);
-    __m128i o = _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
-                                 half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
+    __m128i o;
+    if (!kModulate && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBytes)) == 0xffff)
+      o = sv;
+    else
+      o = _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                           half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
     // Where the output has no alpha channel its top byte stays as it is.
     o = _mm_or_si128(_mm_andnot_si128(top, o), _mm_and_si128(top, dv));
     _mm_storeu_si128(at, o);
