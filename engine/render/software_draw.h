@@ -47,13 +47,13 @@ class SoftwareDraw {
   // pixels), with the sums SDL's blitters use for a blended scaled copy; false when the output is
   // not one it can draw into (the caller then draws otherwise; nothing was drawn).
   static bool BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip);
-  // The same with the sums SDL's 1:1 blitter uses for 32-bit pixels with alpha over an output
-  // without alpha (rounding down by 256ths); false on any other output.
-  static bool BlendCopyInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip);
   // The same, each pixel first modulated by `colour` (r, g, b, a) and mixed under `blend` (BLEND
   // or ADD) as SDL's modulating blitters do, which is also how they blend a tinted copy 1:1.
   static bool BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip,
                            const Uint8 (&colour)[4], SDL_BlendMode blend);
+  // Like the first BlendInPlace, with the sums SDL's 1:1 blitter uses for 32-bit pixels with
+  // alpha over an output without alpha (rounding down by 256ths); false on any other output.
+  static bool BlendCopyInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip);
   // Fills `rect` (viewport pixels, null: the viewport) of the window's output with the draw
   // colour (r, g, b, a) under NONE, BLEND or ADD, within the viewport and the clip rect, with the
   // sums SDL's software renderer fills with; false when it cannot (nothing was drawn).
