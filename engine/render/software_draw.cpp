@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "engine/core/time.h"
 #include "engine/core/window.h"
@@ -473,6 +476,69 @@ void CutToTexels(int64_t at, int64_t step, int lo, int hi, int size, int& first,
   CutSpan(at - from, step, to - from, first, last);
 }
 
+bool wideSteps = true;  // see SoftwareDraw::UseWideSteps
+
+#if defined(__x86_64__) || defined(__i386__)
+bool CpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+bool HasAvx2() { return wideSteps && CpuHasAvx2(); }
+
+__attribute__((target("avx2"))) inline __m256i Div255Avx2(__m256i x) {
+  x = _mm256_add_epi16(x, _mm256_set1_epi16(1));
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels of 16-bit channels per 128 bits: each source pixel's colours weighted by its alpha
+// (its alpha kept) plus what is under it weighted by the rest, as Mix<BLEND> sums them.
+__attribute__((target("avx2"))) inline __m256i BlendHalfAvx2(__m256i sp, __m256i dp) {
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i alphaLanes = _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sp, 0xff), 0xff);
+  const __m256i weight = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, a), _mm256_and_si256(alphaLanes, full));
+  return _mm256_add_epi16(Div255Avx2(_mm256_mullo_epi16(sp, weight)),
+                          Div255Avx2(_mm256_mullo_epi16(_mm256_sub_epi16(full, a), dp)));
+}
+
+// The unmodulated blend of QuadRows (over an output without alpha) eight pixels at a time: the
+// texels of pixels p[0..n) at u + i du, v + i dv (16.16, all on the texture) gathered together,
+// eight clear ones passed over, eight solid ones copied, others mixed with Mix's sums in 16 bits
+// (x / 255 = (x + 1 + ((x + 1) >> 8)) >> 8 for every product of two bytes). Says how many it did.
+__attribute__((target("avx2"))) int BlendSpanAvx2(Uint32* p, int n, const Uint32* texels, int pitch, int32_t u,
+                                                   int32_t v, int32_t du, int32_t dv) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+  __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+  const __m256i stepU = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(du) * 8u));
+  const __m256i stepV = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(dv) * 8u));
+  const __m256i rowLength = _mm256_set1_epi32(pitch), zero = _mm256_setzero_si256();
+  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xff000000u)), colours = _mm256_set1_epi32(0x00ffffff);
+  const int eights = n / 8 * 8;
+  for (int i = 0; i < eights; i += 8, uu = _mm256_add_epi32(uu, stepU), vv = _mm256_add_epi32(vv, stepV)) {
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowLength), _mm256_srai_epi32(uu, 16));
+    const __m256i tex = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), at, 4);
+    const __m256i alpha = _mm256_and_si256(tex, alphaBytes);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+    __m256i* out = reinterpret_cast<__m256i*>(p + i);
+    const __m256i d = _mm256_loadu_si256(out);
+    __m256i o;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBytes)) == -1)
+      o = tex;
+    else
+      o = _mm256_packus_epi16(BlendHalfAvx2(_mm256_unpacklo_epi8(tex, zero), _mm256_unpacklo_epi8(d, zero)),
+                              BlendHalfAvx2(_mm256_unpackhi_epi8(tex, zero), _mm256_unpackhi_epi8(d, zero)));
+    // The output's top byte stays as it is.
+    _mm256_storeu_si256(out, _mm256_or_si256(_mm256_and_si256(o, colours), _mm256_andnot_si256(colours, d)));
+  }
+  return eights;
+}
+#else
+bool CpuHasAvx2() { return false; }
+bool HasAvx2() { return false; }
+int BlendSpanAvx2(Uint32*, int, const Uint32*, int, int32_t, int32_t, int32_t, int32_t) { return 0; }
+#endif
+
 // One texel over the output pixel `px`, the way QuadRows draws it.
 template <SDL_BlendMode kBlend, bool kModulate, bool kKeepAlpha>
 inline void Put(Uint32& px, Uint32 texel, const Quad& q) {
@@ -529,6 +595,14 @@ void QuadRows(SDL_Surface* out, const Texels& tx, const SDL_Rect& area, const do
       int32_t u = static_cast<int32_t>(u0 + step.u * inFirst), v = static_cast<int32_t>(v0 + step.v * inFirst);
       Uint32* p = px + inFirst;
       Uint32* const end = px + inLast;
+      if constexpr (kBlend == SDL_BLENDMODE_BLEND && !kModulate && kKeepAlpha) {
+        if (HasAvx2()) {
+          const int done = BlendSpanAvx2(p, static_cast<int>(end - p), texels, pitch, u, v, du, dv);
+          p += done;
+          u = static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(du) * static_cast<uint32_t>(done));
+          v = static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(dv) * static_cast<uint32_t>(done));
+        }
+      }
       for (; p < end; ++p, u += du, v += dv) Put<kBlend, kModulate, kKeepAlpha>(*p, texels[(v >> 16) * pitch + (u >> 16)], q);
     }
     clamped(inLast, last);
@@ -709,6 +783,11 @@ bool CopyOpaqueInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& region
 }
 
 }  // namespace
+
+bool SoftwareDraw::UseWideSteps(bool on) {
+  wideSteps = on;
+  return CpuHasAvx2();
+}
 
 bool SoftwareDraw::Applies(SDL_Renderer* r) {
   SDL_RendererInfo info;

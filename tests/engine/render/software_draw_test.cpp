@@ -188,6 +188,39 @@ TEST_F(SoftwareDrawTest, ATextureDrawnModulatedAndPlainInTurnGivesSdlsPixelsEach
   EXPECT_EQ(SoftwareDraw::twinsMadeCount() - twins, 2) << "one twin per further set of copy flags, made once";
 }
 
+TEST_F(SoftwareDrawTest, TurnedCopiesAndQuadsGiveTheSamePixelsEightAtATimeAsOneAtATime) {
+  SDL_Renderer* r = Window::renderer();
+  // Runs of clear, solid and half-clear texels, eight and more wide, and single odd ones.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 96, 40, 32, SDL_PIXELFORMAT_ABGR8888);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 96; ++x) {
+      const int run = (x / 12 + y / 10) % 4;
+      const Uint8 a = run == 0 ? 0 : run == 1 ? 255 : run == 2 ? static_cast<Uint8>(x * 7 + y * 3) : (x + y) % 5 ? 255 : 90;
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+          SDL_MapRGBA(s->format, static_cast<Uint8>(x * 5), static_cast<Uint8>(200 - y), static_cast<Uint8>(x ^ y), a);
+    }
+  SDL_Texture* tex = Keep(SDL_CreateTextureFromSurface(r, s));
+  SDL_FreeSurface(s);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  auto draw = [&] {
+    Backdrop();
+    for (double angle : {0.5, 23.0, 180.0, -71.0}) {
+      const SDL_FRect dst{100 + static_cast<float>(angle), 300 + static_cast<float>(angle) * 2, 170.3f, 61.7f};
+      SoftwareDraw::CopyEx(r, tex, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    }
+    const SDL_Vertex v[4] = {{{40, 700}, {255, 255, 255, 255}, {0, 0}}, {{300, 650}, {255, 255, 255, 255}, {1, 0}},
+                             {{330, 820}, {255, 255, 255, 255}, {1, 1}}, {{70, 870}, {255, 255, 255, 255}, {0, 1}}};
+    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    SoftwareDraw::Geometry(r, tex, v, 4, quad, 6);
+    return Screen();
+  };
+  const bool wide = SoftwareDraw::UseWideSteps(false);
+  const std::vector<Uint32> narrow = draw();
+  SoftwareDraw::UseWideSteps(true);
+  if (!wide) GTEST_SKIP() << "this processor has no eight-wide steps";
+  EXPECT_EQ(Differing(draw(), narrow), 0);
+}
+
 TEST_F(SoftwareDrawTest, ATurnedCopyLandsWhereSdlsDoesAndTurnsClockwise) {
   SDL_Renderer* r = Window::renderer();
   SDL_Texture* tex = Keep(Pattern(60, 12, false));
