@@ -208,6 +208,9 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
          inner.y + inner.h <= outer.y + outer.h;
 }
 
+// Drawn with a colour or alpha modulation.
+bool Tinted(const Command& c) { return c.colour != std::array<Uint8, 4>{255, 255, 255, 255}; }
+
 const Uint8 (&ColourOf(const Command& c))[4] { return *reinterpret_cast<const Uint8(*)[4]>(c.colour.data()); }
 
 // Sends one command of frame `f` with the state it was recorded with. In a `region`, a clear
@@ -352,7 +355,7 @@ bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, 
 // null when it cannot be made.
 Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   auto& s = S();
-  const bool tinted = c.colour != std::array<Uint8, 4>{255, 255, 255, 255};  // an opaque one's pixels are wanted too
+  const bool tinted = Tinted(c);  // an opaque one's pixels are wanted too
   const uint64_t generation = Window::rendererGeneration();
   int tw = 0, th = 0;
   Uint32 format = 0;
@@ -453,7 +456,7 @@ const Uint32* PixelsFor(SDL_Renderer* r, Presampled& p, const std::array<Uint8, 
 bool DrawFromPresampled(SDL_Renderer* r, const Command& c, const Frame& f, const std::vector<SDL_Rect>& regions) {
   const bool plainCopy = c.kind == Kind::Copy || (c.kind == Kind::CopyEx && c.flip == SDL_FLIP_NONE &&
                                                   static_cast<int>(c.angle / 360) == c.angle / 360);
-  const bool tinted = c.colour != std::array<Uint8, 4>{255, 255, 255, 255};
+  const bool tinted = Tinted(c);
   const int w = static_cast<int>(c.exactDst[2]), h = static_cast<int>(c.exactDst[3]);
   if (!plainCopy || !c.hasDst || c.fullScreen || w <= 0 || h <= 0 || static_cast<long long>(w) * h < kPresampleMinPixels)
     return false;
@@ -548,7 +551,7 @@ void Send(size_t from, const std::vector<SDL_Rect>* regions = nullptr) {
     // A scaled copy a region cuts is drawn from its presampled copy, or else whole aside; a
     // tinted one inside the regions from its presampled copy too (SDL's modulating scaled blits
     // are the slowest it has).
-    if (cut || (c.drawnWhole && c.colour != std::array<Uint8, 4>{255, 255, 255, 255} &&
+    if (cut || (c.drawnWhole && Tinted(c) &&
                 static_cast<long long>(c.exactDst[2]) * static_cast<long long>(c.exactDst[3]) >= kPresampleTintedPixels)) {
       if (DrawFromPresampled(r, c, f, hit)) continue;
       if (cut) {

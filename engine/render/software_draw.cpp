@@ -134,6 +134,19 @@ void UseRenderer(SDL_Renderer* r) {
   s.twins.reserve(256);
 }
 
+// Drops the kept texels of every region of `tex`.
+void ForgetTexels(SDL_Texture* tex) {
+  auto& s = S();
+  for (auto it = s.texels.begin(); it != s.texels.end();) {
+    auto next = std::next(it);
+    if (it->first.tex == tex) {
+      s.keptTexels -= static_cast<long long>(it->second.w) * it->second.h;
+      s.texels.erase(it);
+    }
+    it = next;
+  }
+}
+
 void DropTwins(SDL_Texture* tex) {
   auto& s = S();
   auto it = s.twins.find(tex);
@@ -896,46 +909,41 @@ int BlendFours(Uint32* to, const Uint32* from, int n, const Uint8 (&mod)[4], boo
 #endif
 }
 
-}  // namespace
-
-bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip) {
+// Runs `row(to, from, n, keepAlpha)` for each row of the w x h straight ARGB pixels `argb` placed at
+// (x, y) of the flushed, locked window output, within `clip` and the output; false when the output
+// is not one it can draw into. `drawsNothing`: nothing to draw, though it could be.
+template <typename Fn>
+bool BlendRows(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip, bool drawsNothing,
+               Fn&& row) {
   if (r != Window::renderer() || SDL_GetRenderTarget(r)) return false;
   SDL_Surface* out = FlushedOutput(r);
   if (!out) return false;
   SDL_Rect area{x, y, w, h};
   const SDL_Rect all{0, 0, out->w, out->h};
-  if (!SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&area, &all, &area)) return true;
+  if (drawsNothing || !SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&area, &all, &area)) return true;
   const bool locked = SDL_MUSTLOCK(out);
   if (locked && SDL_LockSurface(out) != 0) return true;
   const bool keepAlpha = out->format->Amask == 0;
-  constexpr Uint8 kWhite[4] = {255, 255, 255, 255};
-  for (int row = area.y; row < area.y + area.h; ++row) {
-    const Uint32* from = argb + static_cast<size_t>(row - y) * w + (area.x - x);
-    Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(row) * out->pitch) + area.x;
-    for (int i = BlendFours<false>(to, from, area.w, kWhite, keepAlpha); i < area.w; ++i) {
-      const Uint32 p = from[i];
-      if (p < 0x01000000u) continue;
-      to[i] = p >= 0xff000000u ? Solid(p, to[i], keepAlpha)
-                               : Mix<SDL_BLENDMODE_BLEND, false>(p, to[i], 255, 255, 255, 255, keepAlpha);
-    }
-  }
+  for (int at = area.y; at < area.y + area.h; ++at)
+    row(reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(at) * out->pitch) + area.x,
+        argb + static_cast<size_t>(at - y) * w + (area.x - x), area.w, keepAlpha);
   if (locked) SDL_UnlockSurface(out);
   return true;
 }
 
+}  // namespace
+
+bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip) {
+  constexpr Uint8 kWhite[4] = {255, 255, 255, 255};
+  return BlendInPlace(r, argb, w, h, x, y, clip, kWhite, SDL_BLENDMODE_BLEND);
+}
+
 bool SoftwareDraw::BlendCopyInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip) {
   if (r != Window::renderer() || SDL_GetRenderTarget(r)) return false;
-  SDL_Surface* out = FlushedOutput(r);
+  const SDL_Surface* out = FlushedOutput(r);
   if (!out || out->format->Amask != 0) return false;
-  SDL_Rect area{x, y, w, h};
-  const SDL_Rect all{0, 0, out->w, out->h};
-  if (!SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&area, &all, &area)) return true;
-  const bool locked = SDL_MUSTLOCK(out);
-  if (locked && SDL_LockSurface(out) != 0) return true;
-  for (int row = area.y; row < area.y + area.h; ++row) {
-    const Uint32* from = argb + static_cast<size_t>(row - y) * w + (area.x - x);
-    Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(row) * out->pitch) + area.x;
-    for (int i = 0; i < area.w; ++i) {
+  return BlendRows(r, argb, w, h, x, y, clip, false, [](Uint32* to, const Uint32* from, int n, bool) {
+    for (int i = 0; i < n; ++i) {
       const Uint32 p = from[i], a = p >> 24;
       if (a == 0) continue;
       if (a == 255) {
@@ -948,43 +956,27 @@ bool SoftwareDraw::BlendCopyInPlace(SDL_Renderer* r, const Uint32* argb, int w, 
       const Uint32 g = ((d & 0xff00u) + ((((p & 0xff00u) - (d & 0xff00u)) * a) >> 8)) & 0xff00u;
       to[i] = (d & 0xff000000u) | rb | g;
     }
-  }
-  if (locked) SDL_UnlockSurface(out);
-  return true;
+  });
 }
 
 bool SoftwareDraw::BlendInPlace(SDL_Renderer* r, const Uint32* argb, int w, int h, int x, int y, const SDL_Rect& clip,
                                 const Uint8 (&colour)[4], SDL_BlendMode blend) {
-  if (r != Window::renderer() || SDL_GetRenderTarget(r) || (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD))
-    return false;
-  SDL_Surface* out = FlushedOutput(r);
-  if (!out) return false;
-  SDL_Rect area{x, y, w, h};
-  const SDL_Rect all{0, 0, out->w, out->h};
-  if (colour[3] == 0 || !SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&area, &all, &area)) return true;
-  const bool locked = SDL_MUSTLOCK(out);
-  if (locked && SDL_LockSurface(out) != 0) return true;
-  const bool keepAlpha = out->format->Amask == 0;
+  if (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD) return false;
   Quad q;  // for its modulation
   q.r = colour[0], q.g = colour[1], q.b = colour[2], q.a = colour[3];
   auto rows = [&]<SDL_BlendMode kBlend, bool kModulate>() {
-    for (int row = area.y; row < area.y + area.h; ++row) {
-      const Uint32* from = argb + static_cast<size_t>(row - y) * w + (area.x - x);
-      Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(row) * out->pitch) + area.x;
-      int i = kBlend == SDL_BLENDMODE_BLEND ? BlendFours<kModulate>(to, from, area.w, colour, keepAlpha) : 0;
+    return BlendRows(r, argb, w, h, x, y, clip, colour[3] == 0, [&](Uint32* to, const Uint32* from, int n, bool keepAlpha) {
+      int i = kBlend == SDL_BLENDMODE_BLEND ? BlendFours<kModulate>(to, from, n, colour, keepAlpha) : 0;
       if (keepAlpha)
-        for (; i < area.w; ++i) Put<kBlend, kModulate, true>(to[i], from[i], q);
+        for (; i < n; ++i) Put<kBlend, kModulate, true>(to[i], from[i], q);
       else
-        for (; i < area.w; ++i) Put<kBlend, kModulate, false>(to[i], from[i], q);
-    }
+        for (; i < n; ++i) Put<kBlend, kModulate, false>(to[i], from[i], q);
+    });
   };
   const bool modulate = (colour[0] & colour[1] & colour[2] & colour[3]) != 255;
   if (blend == SDL_BLENDMODE_ADD)
-    modulate ? rows.template operator()<SDL_BLENDMODE_ADD, true>() : rows.template operator()<SDL_BLENDMODE_ADD, false>();
-  else
-    modulate ? rows.template operator()<SDL_BLENDMODE_BLEND, true>() : rows.template operator()<SDL_BLENDMODE_BLEND, false>();
-  if (locked) SDL_UnlockSurface(out);
-  return true;
+    return modulate ? rows.template operator()<SDL_BLENDMODE_ADD, true>() : rows.template operator()<SDL_BLENDMODE_ADD, false>();
+  return modulate ? rows.template operator()<SDL_BLENDMODE_BLEND, true>() : rows.template operator()<SDL_BLENDMODE_BLEND, false>();
 }
 
 bool SoftwareDraw::FillInPlace(SDL_Renderer* r, const SDL_Rect* rect, const Uint8 (&colour)[4], SDL_BlendMode blend) {
@@ -1265,14 +1257,7 @@ void SoftwareDraw::TextureChanged(SDL_Texture* tex) {
     if (it->first.tex == tex) Drop(it);
     it = next;
   }
-  for (auto it = s.texels.begin(); it != s.texels.end();) {
-    auto next = std::next(it);
-    if (it->first.tex == tex) {
-      s.keptTexels -= static_cast<long long>(it->second.w) * it->second.h;
-      s.texels.erase(it);
-    }
-    it = next;
-  }
+  ForgetTexels(tex);
 }
 
 void SoftwareDraw::TexturePixelsChanged(SDL_Texture* tex) {
@@ -1281,14 +1266,7 @@ void SoftwareDraw::TexturePixelsChanged(SDL_Texture* tex) {
   if (auto t = s.twins.find(tex); t != s.twins.end()) t->second.stale = true;
   for (auto& [key, picture] : s.pictures)
     if (key.tex == tex) picture.stale = true;
-  for (auto it = s.texels.begin(); it != s.texels.end();) {  // read again when next turned
-    auto next = std::next(it);
-    if (it->first.tex == tex) {
-      s.keptTexels -= static_cast<long long>(it->second.w) * it->second.h;
-      s.texels.erase(it);
-    }
-    it = next;
-  }
+  ForgetTexels(tex);  // read again when next drawn
 }
 
 void SoftwareDraw::Reset() {
