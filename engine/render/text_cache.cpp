@@ -23,6 +23,8 @@ namespace {
 
 // Texts kept when nobody holds them any more (a label's old score, last frame's countdown).
 constexpr size_t kMaxUnheldTexts = 64;
+// Font files up to this size are held in memory while open; a larger one is read from its file.
+constexpr Sint64 kMaxFontBytes = 32 << 20;
 
 uint32_t Pack(SDL_Color c) {
   return static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | c.a;
@@ -92,6 +94,9 @@ struct State {
   std::vector<Uint32> composed;  // reused: the pixels of a composed line
   std::map<std::string, std::string, std::less<>> resolved;              // asked path -> file ("" none)
   std::set<std::string, std::less<>> failed;                             // paths logged as unusable
+  // Each font file's bytes, read once: every size of it is opened from memory (the font library
+  // reads a file through many small seeks and reads otherwise). They outlive the fonts open on them.
+  std::map<std::string, std::vector<unsigned char>, std::less<>> fontBytes;
   bool ttfFailed = false;
   bool closesAtExit = false;  // the shutdown hook is in place
   std::map<Key, Entry, KeyLess> texts;
@@ -119,6 +124,23 @@ const std::string& Resolve(std::string_view path) {
   else if (std::filesystem::exists(std::string(path), ec)) file = std::string(path);
   else if (std::filesystem::exists(kFallbackFont, ec)) file = kFallbackFont;
   return s.resolved.emplace(std::string(path), std::move(file)).first->second;
+}
+
+// The bytes of a font file, read on first use; null when it is too large or cannot be read whole.
+const std::vector<unsigned char>* FontBytes(const std::string& file) {
+  auto& s = S();
+  if (auto it = s.fontBytes.find(file); it != s.fontBytes.end()) return &it->second;
+  SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+  const Sint64 size = in ? SDL_RWsize(in) : -1;
+  if (size <= 0 || size > kMaxFontBytes) {
+    if (in) SDL_RWclose(in);
+    return nullptr;
+  }
+  std::vector<unsigned char> bytes(static_cast<size_t>(size));
+  const bool whole = SDL_RWread(in, bytes.data(), 1, bytes.size()) == bytes.size();
+  SDL_RWclose(in);
+  if (!whole) return nullptr;
+  return &s.fontBytes.emplace(file, std::move(bytes)).first->second;
 }
 
 // Makes room for one more: drops the least recently used texts nobody holds until fewer than
@@ -419,7 +441,12 @@ TTF_Font* TextCache::Font(std::string_view path, int pixelSize) {
   const std::string& file = Resolve(path);
   if (auto it = s.fonts.find(std::make_pair(std::string_view(file), pixelSize)); it != s.fonts.end()) return it->second;
   if (s.failed.count(path)) return nullptr;
-  TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
+  TTF_Font* f = nullptr;
+  if (!file.empty()) {
+    if (const std::vector<unsigned char>* bytes = FontBytes(file))
+      f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, pixelSize);
+    else f = TTF_OpenFont(file.c_str(), pixelSize);  // too large to hold, or unreadable: the library says which
+  }
   if (!f) {
     Debug::LogError("The font " + std::string(path) + " could not be opened; its text is not drawn.");
     s.failed.emplace(path);
@@ -448,6 +475,7 @@ void TextCache::Clear() {
   s.spare = {};
   for (auto& [key, f] : s.fonts) TTF_CloseFont(f);
   s.fonts.clear();
+  s.fontBytes.clear();
   s.glyphs.clear();
   s.pairs.clear();
   s.resolved.clear();

@@ -4,11 +4,14 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/window.h"
+#include "support/test_support.h"
 
 using namespace engine;
 
@@ -70,6 +73,26 @@ TEST_F(TextCacheTest, AMissingFontFallsBackToTheSystemFontForEveryCaller) {
   EXPECT_TRUE(TextCache::Font("fonts/NoSuchFont.ttf", 30));
   EXPECT_EQ(TextCache::Font("fonts/NoSuchFont.ttf", 30), TextCache::Font(kFallbackFont, 30)) << "opened once";
   EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(TextCacheTest, ABrokenFontFileIsReportedOnceAndItsTextIsNotDrawn) {
+  TempDir dir("fonts");
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {dir.File("garbage.ttf"), std::string(4096, '\x5a')},
+      {dir.File("empty.ttf"), ""},
+      {dir.File("cut.ttf"), std::string("\0\1\0\0\0\x10", 6)},  // a font header and nothing after it
+  };
+  for (const auto& [path, bytes] : files) {
+    {
+      std::ofstream(path, std::ios::binary) << bytes;
+    }
+    LogCapture log;
+    EXPECT_FALSE(Get({.text = "Coins", .pixelSize = 30, .font = path})) << path;
+    EXPECT_FALSE(TextCache::Font(path, 30)) << path;
+    EXPECT_FALSE(Get({.text = "Coins", .pixelSize = 20, .font = path})) << path;
+    EXPECT_EQ(log.lines().size(), 1u) << path;
+    EXPECT_EQ(log.Count("The font " + path + " could not be opened; its text is not drawn."), 1) << path;
+  }
 }
 
 TEST_F(TextCacheTest, OnlyTheMostRecentTextsNobodyHoldsAreKept) {
