@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <png.h>
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <csetjmp>
 #include <cstdint>
@@ -118,11 +121,74 @@ inline int Paeth(int left, int up, int upLeft) {
   return (pa <= pb && pa <= pc) ? left : (pb <= pc ? up : upLeft);
 }
 
+#if defined(__SSE2__)
+// A pixel's four bytes in the low four 16-bit lanes.
+inline __m128i Widen(uint32_t bytes) {
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), _mm_setzero_si128());
+}
+inline __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Sub, Average and Paeth (filters 1, 3, 4), whose every pixel needs the one left of it: a pixel
+// at a time, its channels side by side in 16-bit lanes. Without an alpha channel the fourth lane
+// carries nothing that matters, and alpha is written 255.
+template <int Channels, int Filter>
+void UnfilterChained(const unsigned char* raw, const unsigned char* prior, unsigned char* out, size_t width) {
+  const __m128i low = _mm_set1_epi16(0xff);
+  const uint32_t opaque = Channels == 3 ? 0xff000000u : 0u;  // byte 3, alpha, of a little-endian word
+  __m128i left = _mm_setzero_si128(), upLeft = _mm_setzero_si128();
+  for (size_t x = 0; x < width; ++x) {
+    uint32_t in = 0, above = 0;
+    std::memcpy(&in, raw + Channels * x, Channels);
+    std::memcpy(&above, prior + 4 * x, 4);
+    const __m128i up = Widen(above);
+    __m128i predicted;
+    if constexpr (Filter == 1) {
+      predicted = left;
+    } else if constexpr (Filter == 3) {
+      predicted = _mm_srli_epi16(_mm_add_epi16(left, up), 1);
+    } else {
+      // Paeth: the nearest of left, up and up-left to left + up - up-left, ties in that order.
+      const __m128i toLeft = _mm_sub_epi16(up, upLeft), toUp = _mm_sub_epi16(left, upLeft);
+      const __m128i pa = Abs16(toLeft), pb = Abs16(toUp), pc = Abs16(_mm_add_epi16(toLeft, toUp));
+      const __m128i nearest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+      predicted = Select(_mm_cmpeq_epi16(nearest, pa), left, Select(_mm_cmpeq_epi16(nearest, pb), up, upLeft));
+      upLeft = up;
+    }
+    left = _mm_and_si128(_mm_add_epi16(Widen(in), predicted), low);
+    const uint32_t pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(left, left))) | opaque;
+    std::memcpy(out + 4 * x, &pixel, 4);
+  }
+}
+#endif
+
 // Unfilters one row of `width` pixels of `Channels` bytes (`filter` 1 to 4; 0 copies) from `raw`
 // into `out` as R, G, B, A (alpha 255 without an alpha channel); `prior` is the row above as
 // written to `out` (zeros above the first). `out` ends before `raw` begins.
 template <int Channels>
 void UnfilterRow(int filter, const unsigned char* raw, const unsigned char* prior, unsigned char* out, size_t width) {
+#if defined(__SSE2__)
+  switch (filter) {
+    case 1: return UnfilterChained<Channels, 1>(raw, prior, out, width);
+    case 3: return UnfilterChained<Channels, 3>(raw, prior, out, width);
+    case 4: return UnfilterChained<Channels, 4>(raw, prior, out, width);
+    case 2:
+      if constexpr (Channels == 4) {
+        // Up on four channels: sixteen bytes at a time.
+        size_t i = 0;
+        for (; i + 16 <= 4 * width; i += 16)
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                           _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + i)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i))));
+        for (; i < 4 * width; ++i) out[i] = static_cast<unsigned char>(raw[i] + prior[i]);
+        return;
+      }
+      break;
+    default: break;
+  }
+#endif
   // Each filter's loop on its own: the pixel's channels are independent of each other, so the
   // compiler keeps them side by side.
   auto each = [&](auto predict) {

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -98,6 +99,26 @@ std::vector<uint8_t> HandMade(int width, int height, int colour, const std::vect
   }
   chunk("IEND", nullptr, 0);
   return out;
+}
+
+// The rows of a PNG file of `pixels` (width x height x channels bytes), row y filtered with
+// filters[y], its filter byte first: as an encoder writes them.
+std::vector<uint8_t> Filtered(const std::vector<uint8_t>& pixels, int width, int height, int channels,
+                              const std::vector<int>& filters) {
+  const size_t stride = static_cast<size_t>(width) * channels, c = static_cast<size_t>(channels);
+  std::vector<uint8_t> rows;
+  for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+    rows.push_back(static_cast<uint8_t>(filters[y]));
+    for (size_t i = 0; i < stride; ++i) {
+      const int left = i >= c ? pixels[y * stride + i - c] : 0, up = y ? pixels[(y - 1) * stride + i] : 0;
+      const int upLeft = y && i >= c ? pixels[(y - 1) * stride + i - c] : 0;
+      const int p = left + up - upLeft, pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
+      const int paeth = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      const int predicted[] = {0, left, up, (left + up) / 2, paeth};
+      rows.push_back(static_cast<uint8_t>(pixels[y * stride + i] - predicted[filters[y]]));
+    }
+  }
+  return rows;
 }
 
 // A width x height RGBA image whose every byte differs from its neighbours.
@@ -243,6 +264,17 @@ TEST(PngFile, PlainFilesDecodeWithoutLibpngToLibpngsPixelsAndOddOnesToItsVerdict
   cases.push_back({"a broken stream checksum", badAdler});
   std::vector<uint8_t> grey(4 * (1 + 4));
   cases.push_back({"grey", HandMade(4, 4, PNG_COLOR_TYPE_GRAY, grey)});
+  // Many Paeth ties: pixels of 0 to 3 only, every filter.
+  for (int channels : {3, 4}) {
+    const int width = 61, height = 10;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * channels);
+    std::vector<int> filters;
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * i / 3 + i / 7) % 4);
+    for (int y = 0; y < height; ++y) filters.push_back(y % 5);
+    cases.push_back({std::to_string(channels) + " channels, many ties",
+                     HandMade(width, height, channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+                              Filtered(pixels, width, height, channels, filters))});
+  }
   PngKind rgbTrns{"RGB, 8-bit, tRNS", 2, 1, 8, PNG_COLOR_TYPE_RGB, false, {9, 8, 7, 9, 8, 6}, {}, {}, true, {0, 9, 8, 7, 0}, {}};
   cases.push_back({"a tRNS chunk", Encode(rgbTrns)});
 
