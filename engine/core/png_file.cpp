@@ -279,7 +279,7 @@ bool DecodePlain(const unsigned char* data, size_t size, PngPixels& out) {
   const size_t rawBytes = rawRow * h;
   const size_t total = 4 * w * h + 4 * w + h + 64;
   if (idatBytes > 0xffffffffu || rawBytes > 0xffffffffu) return false;  // past zlib's counts: libpng's way
-  std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[total]);
+  PixelBlock pixels = AllocatePixels(total);
   if (!pixels) return false;
   unsigned char* raw = pixels.get() + (total - rawBytes);
 
@@ -318,6 +318,14 @@ bool DecodePlain(const unsigned char* data, size_t size, PngPixels& out) {
 }
 
 }  // namespace
+
+void FreePixels::operator()(unsigned char* p) const { std::free(p); }
+
+PixelBlock AllocatePixels(size_t bytes) {
+  constexpr size_t kAlign = 64;
+  if (bytes == 0 || bytes > SIZE_MAX - kAlign) return nullptr;
+  return PixelBlock(static_cast<unsigned char*>(std::aligned_alloc(kAlign, (bytes + kAlign - 1) / kAlign * kAlign)));
+}
 
 bool PngHeaderSize(const unsigned char* head, size_t size, uint32_t& width, uint32_t& height) {
   if (size < 24 || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
@@ -359,7 +367,7 @@ PngPixels DecodePngPixels(const unsigned char* data, size_t size, std::string& e
   sink.make = [](RowSink& self, int width, int height, size_t& pitch) -> unsigned char* {
     auto& me = static_cast<Sink&>(self);
     pitch = size_t{4} * static_cast<size_t>(width);
-    me.out.rgba.reset(new (std::nothrow) unsigned char[pitch * static_cast<size_t>(height)]);
+    me.out.rgba = AllocatePixels(pitch * static_cast<size_t>(height));
     if (!me.out.rgba) return nullptr;
     me.out.width = width;
     me.out.height = height;

@@ -28,10 +28,21 @@ std::string PngChunksProblem(const unsigned char* data, size_t size);
 // with the reason in `error`, when the bytes are not a PNG the decoder can read; no size limit
 // is applied here (callers check the header first). The caller frees the surface.
 SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& error);
+// Pixel memory starting on a 64-byte boundary, freed with std::free. Rows copied out of it with
+// the C library's memcpy keep its fast path: on some processors that copy runs ten times slower
+// when the destination lies a few bytes past the source's alignment, as SDL's own blocks would
+// from a plain allocation's.
+struct FreePixels {
+  void operator()(unsigned char* p) const;
+};
+using PixelBlock = std::unique_ptr<unsigned char[], FreePixels>;
+// `bytes` of pixel memory, or null when there is none to be had.
+PixelBlock AllocatePixels(size_t bytes);
+
 // Decoded pixels in memory of their own, rows 4 x width bytes apart (R, G, B, A).
 struct PngPixels {
   int width = 0, height = 0;
-  std::unique_ptr<unsigned char[]> rgba;  // null when the decode failed
+  PixelBlock rgba;  // null when the decode failed
 };
 // DecodePng into plain memory: calls nothing of SDL, so it runs on any thread at any time (while
 // the video system starts, say). Empty, with the reason in `error`, where DecodePng gives null.

@@ -84,7 +84,7 @@ class Texture {
   mutable SDL_Renderer* owner_ = nullptr;  // renderer tex_ belongs to
   mutable uint64_t ownerGeneration_ = 0;   // Window::rendererGeneration() when tex_ was made
   mutable SDL_Surface* surface_ = nullptr;  // pixels kept to upload again for a new renderer
-  mutable std::unique_ptr<unsigned char[]> pixelMemory_;  // what surface_ shows, when decoded here
+  mutable PixelBlock pixelMemory_;  // what surface_ shows, when decoded here
   mutable SDL_Rect opaqueCore_{};           // of surface_ (see OpaqueCoreOf)
   int width_ = 0, height_ = 0;
   std::string path_;

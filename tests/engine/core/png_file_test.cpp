@@ -289,6 +289,7 @@ TEST(PngFile, PlainFilesDecodeWithoutLibpngToLibpngsPixelsAndOddOnesToItsVerdict
     }
     EXPECT_EQ(got.width, expected->w) << c.name;
     EXPECT_EQ(got.height, expected->h) << c.name;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(got.rgba.get()) % 64, 0u) << c.name << ": pixel rows copy fastest from there";
     EXPECT_EQ(std::vector<uint8_t>(got.rgba.get(), got.rgba.get() + 4 * got.width * got.height), Pixels(expected))
         << c.name;
     SDL_FreeSurface(expected);
