@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -92,6 +93,10 @@ struct State {
   // render of the pair: true when they came out the same.
   std::map<std::tuple<TTF_Font*, bool, char, char>, bool> pairs;  // (font, wrapped render, pair)
   std::vector<Uint32> composed;  // reused: the pixels of a composed line
+  // Texts with numbers first drawn whole, whose pairs are checked at the start of the next frame
+  // (font, wrapped, text).
+  std::vector<std::tuple<TTF_Font*, bool, std::string>> checkLater;
+  bool checksLaterHooked = false;  // the frame hook that runs them is in place
   std::map<std::string, std::string, std::less<>> resolved;              // asked path -> file ("" none)
   std::set<std::string, std::less<>> failed;                             // paths logged as unusable
   // Each font file's bytes, read once: every size of it is opened from memory (the font library
@@ -253,17 +258,59 @@ bool PairComposes(TTF_Font* font, bool wrapped, char a, char b) {
 }
 
 // A one-line text of printable ASCII at full alpha (plain, or wrapped at newlines only and
-// having none) whose every neighbouring pair composes: it is drawn from the font's glyphs, the
-// same pixels without a render of its own (a score label changing every few frames allocates
-// nothing once its digits were seen).
-bool Composable(TTF_Font* font, const TextRequest& q) {
+// having none): the kind that can be drawn from the font's glyphs.
+bool OfComposableKind(const TextRequest& q) {
   if ((q.wrapWidth != kNoWrap && q.wrapWidth != kWrapAtNewlines) || q.colour.a != 255 || q.text.empty()) return false;
   for (char ch : q.text)
     if (ch < 0x20 || ch > 0x7e) return false;
-  const bool wrapped = q.wrapWidth == kWrapAtNewlines;
+  return true;
+}
+
+// True when `composes(a, b)` holds for every neighbouring pair of `q`'s text (for one character:
+// it and a space).
+template <typename Fn>
+bool EveryPair(const TextRequest& q, Fn&& composes) {
   for (size_t i = 0; i + 1 < q.text.size(); ++i)
-    if (!PairComposes(font, wrapped, q.text[i], q.text[i + 1])) return false;
-  return q.text.size() > 1 || PairComposes(font, wrapped, q.text[0], ' ');
+    if (!composes(q.text[i], q.text[i + 1])) return false;
+  return q.text.size() > 1 || composes(q.text[0], ' ');
+}
+
+// A text of that kind whose every neighbouring pair composes: it is drawn from the font's glyphs,
+// the same pixels without a render of its own (a score label changing every few frames allocates
+// nothing once its digits were seen). Pairs not checked yet are checked now (they render).
+bool Composable(TTF_Font* font, const TextRequest& q) {
+  const bool wrapped = q.wrapWidth == kWrapAtNewlines;
+  return OfComposableKind(q) && EveryPair(q, [&](char a, char b) { return PairComposes(font, wrapped, a, b); });
+}
+
+// The same from pairs already checked only: false as soon as one is not.
+bool KnownComposable(TTF_Font* font, const TextRequest& q) {
+  const auto& pairs = S().pairs;
+  const bool wrapped = q.wrapWidth == kWrapAtNewlines;
+  return OfComposableKind(q) && EveryPair(q, [&](char a, char b) {
+           auto it = pairs.find({font, wrapped, a, b});
+           return it != pairs.end() && it->second;
+         });
+}
+
+// A text with a number, first drawn whole: its pairs (and so every digit's) are checked at the
+// start of the next frame, off the frame that first shows it, so that the number's next values
+// compose.
+void CheckPairsLater(TTF_Font* font, const TextRequest& q) {
+  auto& s = S();
+  if (!OfComposableKind(q) || std::none_of(q.text.begin(), q.text.end(), IsDigit)) return;
+  if (!s.checksLaterHooked) {
+    s.checksLaterHooked = true;
+    Loop::hooks().beginFrame.push_back([] {
+      auto& st = S();
+      for (const auto& [f, wrapped, text] : st.checkLater) {
+        TextRequest q{.text = text, .wrapWidth = wrapped ? kWrapAtNewlines : kNoWrap};
+        EveryPair(q, [&, f = f, w = wrapped](char a, char b) { return PairComposes(f, w, a, b); });
+      }
+      st.checkLater.clear();
+    });
+  }
+  s.checkLater.emplace_back(font, q.wrapWidth == kWrapAtNewlines, std::string(q.text));
 }
 
 // Puts a composed line into `out`: into its texture when that has the size (no allocation),
@@ -288,14 +335,18 @@ bool UploadComposed(RenderedText& out, SDL_Renderer* r, const std::vector<Uint32
 }
 
 // Renders `q` into `out` (whatever it held is released or overwritten); false when nothing could
-// be drawn.
-bool Render(RenderedText& out, SDL_Renderer* r, const TextRequest& q) {
+// be drawn. A text `changing` from another is composed from glyphs when it can be, its pairs
+// checked now; one drawn for the first time only when its pairs are known to compose (checking
+// them renders each, which would cost the first frame more than the whole text).
+bool Render(RenderedText& out, SDL_Renderer* r, const TextRequest& q, bool changing) {
   TTF_Font* font = TextCache::Font(q.font, q.pixelSize);
   if (!font) {
     ReleaseTexture(out);
     return false;
   }
-  if (Composable(font, q)) {
+  const bool composable = changing ? Composable(font, q) : KnownComposable(font, q);
+  if (!composable && !changing) CheckPairsLater(font, q);
+  if (composable) {
     auto& composed = S().composed;
     int w = 0, h = 0;
     if (ComposeLine(font, q.text, q.colour, composed, w, h) && UploadComposed(out, r, composed, w, h)) {
@@ -346,11 +397,12 @@ using Node = std::map<Key, Entry, KeyLess>::node_type;
 
 // Renders `request` into the entry held by `node` (its key strings, its RenderedText and, when
 // the size allows, its texture are reused), then puts the entry back under its new key. Null,
-// with the node dropped, when nothing could be drawn.
-TextCache::Handle Remake(Node& node, SDL_Renderer* renderer, const KeyView& view, const TextRequest& request) {
+// with the node dropped, when nothing could be drawn. `changing`: as for Render.
+TextCache::Handle Remake(Node& node, SDL_Renderer* renderer, const KeyView& view, const TextRequest& request,
+                         bool changing) {
   auto& s = S();
   std::shared_ptr<RenderedText> made = std::move(node.mapped().text);
-  if (!Render(*made, renderer, request)) {
+  if (!Render(*made, renderer, request, changing)) {
     node = {};
     return nullptr;
   }
@@ -383,21 +435,26 @@ TextCache::Handle Find(const KeyView& view) {
   return it->second.text;
 }
 
-}  // namespace
-
-TextCache::Handle TextCache::Get(SDL_Renderer* renderer, const TextRequest& request) {
+// Get, for a text drawn for the first time or `changing` from another (see Render).
+TextCache::Handle GetText(SDL_Renderer* renderer, const TextRequest& request, bool changing) {
   if (!renderer || request.text.empty() || request.pixelSize <= 0) return nullptr;
   auto& s = S();
   const KeyView view = ViewOf(renderer, request);
-  if (Handle hit = Find(view)) return hit;
+  if (TextCache::Handle hit = Find(view)) return hit;
   MakeRoom();
-  if (s.spare) return Remake(s.spare, renderer, view, request);  // no allocation
+  if (s.spare) return Remake(s.spare, renderer, view, request, changing);  // no allocation
   auto made = std::make_shared<RenderedText>();
-  if (!Render(*made, renderer, request)) return nullptr;
+  if (!Render(*made, renderer, request, changing)) return nullptr;
   Key key{renderer, view.generation, std::string(request.text), std::string(request.font), request.pixelSize,
           request.wrapWidth, request.align, view.colour};
   s.texts.emplace(std::move(key), Entry{made, ++s.uses});
   return made;
+}
+
+}  // namespace
+
+TextCache::Handle TextCache::Get(SDL_Renderer* renderer, const TextRequest& request) {
+  return GetText(renderer, request, false);
 }
 
 TextCache::Handle TextCache::Replace(SDL_Renderer* renderer, Handle& previous, const TextRequest& request) {
@@ -416,9 +473,9 @@ TextCache::Handle TextCache::Replace(SDL_Renderer* renderer, Handle& previous, c
   const bool onlyOurs = it != s.texts.end() && it->second.text.use_count() == 2 && it->first.renderer == renderer &&
                         it->first.generation == view.generation;
   previous.reset();
-  if (!onlyOurs) return Get(renderer, request);
+  if (!onlyOurs) return GetText(renderer, request, true);
   Node node = s.texts.extract(it);
-  return Remake(node, renderer, view, request);
+  return Remake(node, renderer, view, request, true);
 }
 
 TTF_Font* TextCache::Font(std::string_view path, int pixelSize) {
@@ -478,6 +535,7 @@ void TextCache::Clear() {
   s.fontBytes.clear();
   s.glyphs.clear();
   s.pairs.clear();
+  s.checkLater.clear();
   s.resolved.clear();
   s.failed.clear();
   s.ttfFailed = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/loop.h"
 #include "engine/core/window.h"
 #include "support/test_support.h"
 
@@ -161,6 +162,31 @@ std::vector<Uint32> DrawnOverGrey(SDL_Texture* tex, int w, int h) {
   return px;
 }
 
+// A text drawn for the first time is rendered whole: checking whether its pairs compose renders
+// each of them, more than the text costs. A number's pairs (every digit's) are checked at the
+// start of the next frame, so that its next values, and new texts made of checked pairs, compose.
+TEST_F(TextCacheTest, ANewTextIsRenderedWholeAndANumbersPairsAreCheckedOnTheNextFrame) {
+  const TextRequest score{.text = "SCORE: 38", .pixelSize = 48, .wrapWidth = kWrapAtNewlines};
+  const int composed = TextCache::ComposedCount(), renders = TextCache::RenderCount();
+  auto label = Get(score);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(TextCache::RenderCount() - renders, 1);
+  EXPECT_EQ(TextCache::ComposedCount() - composed, 0) << "rendered whole";
+  auto title = Get({.text = "SCORE", .pixelSize = 48, .wrapWidth = kWrapAtNewlines});
+  EXPECT_EQ(TextCache::ComposedCount() - composed, 0) << "its pairs are not checked yet";
+
+  Loop::Frame(1.0 / 60.0);  // the checks
+  auto other = Get({.text = "SCORE: 1", .pixelSize = 48, .wrapWidth = kWrapAtNewlines});
+  EXPECT_EQ(TextCache::ComposedCount() - composed, 1) << "a new text of checked pairs is drawn from glyphs";
+  TextRequest next = score;
+  next.text = "SCORE: 4071";
+  label = TextCache::Replace(Window::renderer(), label, next);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(TextCache::ComposedCount() - composed, 2) << "so is the number's next value";
+  auto word = Get({.text = "EROCS", .pixelSize = 48, .wrapWidth = kWrapAtNewlines});
+  EXPECT_EQ(TextCache::ComposedCount() - composed, 2) << "a word's pairs wait until it changes";
+}
+
 TEST_F(TextCacheTest, ALineDrawnFromTheFontsGlyphsLooksExactlyAsTheFontLibraryRendersIt) {
   struct Case {
     const char* text;
@@ -179,8 +205,11 @@ TEST_F(TextCacheTest, ALineDrawnFromTheFontsGlyphsLooksExactlyAsTheFontLibraryRe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
+    // A label changing to the text: drawn from glyphs where it can be.
+    auto ours = Get({.text = "-", .pixelSize = 64, .font = kBoldFont, .wrapWidth = c.wrapWidth, .colour = c.colour});
     const int composed = TextCache::ComposedCount();
-    auto ours = Get({.text = c.text, .pixelSize = 64, .font = kBoldFont, .wrapWidth = c.wrapWidth, .colour = c.colour});
+    ours = TextCache::Replace(Window::renderer(), ours,
+                              {.text = c.text, .pixelSize = 64, .font = kBoldFont, .wrapWidth = c.wrapWidth, .colour = c.colour});
     ASSERT_TRUE(ours && ours->texture);
     EXPECT_EQ(TextCache::ComposedCount() - composed, c.composed ? 1 : 0);
     TTF_Font* font = TextCache::Font(kBoldFont, 64);
