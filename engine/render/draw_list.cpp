@@ -362,15 +362,17 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   if (SDL_QueryTexture(c.tex, &format, nullptr, &tw, &th) != 0) return nullptr;
   const std::array<int, 4> src = c.hasSrc ? c.src : std::array<int, 4>{0, 0, tw, th};
   const SDL_Rect from{src[0], src[1], src[2], src[3]};
+  // Draws `c`'s copy into `p` afresh: its pixels as they are now, untinted.
+  auto redraw = [&](Presampled& p) {
+    p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h, p.argb, tinted);
+    p.stale = false;
+    p.argbTint = {255, 255, 255, 255};
+  };
   for (Presampled& p : s.presampled)
     if (p.from == c.tex && p.src == src && p.w == w && p.h == h && p.generation == generation) {
       p.lastUse = ++s.uses;
       p.lastFrame = Time::frameCount;
-      if (p.stale) {
-        p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h, p.argb, tinted);
-        p.stale = false;
-        p.argbTint = {255, 255, 255, 255};
-      }
+      if (p.stale) redraw(p);
       return &p;
     }
   const int gw = Grain(w), gh = Grain(h);
@@ -382,14 +384,12 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
       idle = it;
   if (idle != s.presampled.end()) {
     Presampled& p = *idle;
-    p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h, p.argb, tinted);  // its pixels' room is reused too
-    p.argbTint = {255, 255, 255, 255};
     p.from = c.tex;
     p.src = src;
     p.w = w;
     p.h = h;
+    redraw(p);  // its pixels' room is reused too
     p.lastUse = ++s.uses;
-    p.stale = false;
     p.lastFrame = Time::frameCount;
     SoftwareDraw::TexturePixelsChanged(p.tex);
     return &p;
@@ -402,11 +402,9 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   }
   SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, gw, gh);
   if (!tex) return nullptr;
-  std::vector<Uint32> argb;
-  const bool opaque = DrawPresampled(r, c.tex, from, tex, w, h, argb, tinted);
   if (s.presampled.capacity() < kPresampledKept) s.presampled.reserve(kPresampledKept);
-  s.presampled.push_back(
-      {c.tex, src, w, h, tex, opaque, std::move(argb), generation, ++s.uses, false, gw, gh, format, Time::frameCount});
+  s.presampled.push_back({c.tex, src, w, h, tex, false, {}, generation, ++s.uses, false, gw, gh, format, Time::frameCount});
+  redraw(s.presampled.back());
   return &s.presampled.back();
 }
 

@@ -491,6 +491,14 @@ void CutToTexels(int64_t at, int64_t step, int lo, int hi, int size, int& first,
 
 bool wideSteps = true;  // see SoftwareDraw::UseWideSteps
 
+#if defined(__SSE2__)
+// x / 255 in each 16-bit lane, exact for every product of two bytes: (x + 1 + ((x + 1) >> 8)) >> 8.
+inline __m128i Div255(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(1));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 bool CpuHasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
@@ -498,6 +506,7 @@ bool CpuHasAvx2() {
 }
 bool HasAvx2() { return wideSteps && CpuHasAvx2(); }
 
+// Div255, sixteen lanes at a time.
 __attribute__((target("avx2"))) inline __m256i Div255Avx2(__m256i x) {
   x = _mm256_add_epi16(x, _mm256_set1_epi16(1));
   return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
@@ -517,7 +526,7 @@ __attribute__((target("avx2"))) inline __m256i BlendHalfAvx2(__m256i sp, __m256i
 // The unmodulated blend of QuadRows (over an output without alpha) eight pixels at a time: the
 // texels of pixels p[0..n) at u + i du, v + i dv (16.16, all on the texture) gathered together,
 // eight clear ones passed over, eight solid ones copied, others mixed with Mix's sums in 16 bits
-// (x / 255 = (x + 1 + ((x + 1) >> 8)) >> 8 for every product of two bytes). Says how many it did.
+// (divided with Div255Avx2). Says how many it did.
 __attribute__((target("avx2"))) int BlendSpanAvx2(Uint32* p, int n, const Uint32* texels, int pitch, int32_t u,
                                                    int32_t v, int32_t du, int32_t dv) {
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -862,26 +871,22 @@ bool SoftwareDraw::TurnsInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rec
 namespace {
 
 // Blends the first n / 4 * 4 straight ARGB pixels of `from` over `to` as Mix<BLEND, kModulate>
-// does, four at a time (each channel in 16 bits; x / 255 = (x + 1 + ((x + 1) >> 8)) >> 8 for
-// every product of two bytes), and says how many it did. Without SSE2, none.
+// does, four at a time (each channel in 16 bits, divided with Div255), and says how many it did.
+// Without SSE2, none.
 template <bool kModulate>
 int BlendFours(Uint32* to, const Uint32* from, int n, const Uint8 (&mod)[4], bool keepAlpha) {
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
   const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
   const __m128i m = _mm_setr_epi16(mod[2], mod[1], mod[0], mod[3], mod[2], mod[1], mod[0], mod[3]);
   const __m128i top = _mm_set1_epi32(keepAlpha ? static_cast<int>(0xff000000u) : 0);
-  auto div255 = [&](__m128i x) {
-    x = _mm_add_epi16(x, one);
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-  };
   auto half = [&](__m128i sp, __m128i dp) {
-    if constexpr (kModulate) sp = div255(_mm_mullo_epi16(sp, m));
+    if constexpr (kModulate) sp = Div255(_mm_mullo_epi16(sp, m));
     // Each pixel's alpha in all four of its lanes; the colours weighted by it, the alpha kept.
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xff), 0xff);
     const __m128i weight = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
-    const __m128i source = div255(_mm_mullo_epi16(sp, weight));
-    return _mm_add_epi16(source, div255(_mm_mullo_epi16(_mm_sub_epi16(full, a), dp)));
+    const __m128i source = Div255(_mm_mullo_epi16(sp, weight));
+    return _mm_add_epi16(source, Div255(_mm_mullo_epi16(_mm_sub_epi16(full, a), dp)));
   };
   const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
   const int fours = n / 4 * 4;
@@ -1004,19 +1009,15 @@ bool SoftwareDraw::FillInPlace(SDL_Renderer* r, const SDL_Rect* rect, const Uint
         table[k][v] = static_cast<Uint8>(blend == SDL_BLENDMODE_ADD ? std::min(v + c[k], 255u) : rest * v / 255 + c[k]);
     const bool hasAlpha = out->format->Amask != 0;
 #if defined(__SSE2__)
-    // Four pixels at a time, each channel in 16 bits: x / 255 = (x + 1 + ((x + 1) >> 8)) >> 8
-    // for every product of two bytes. The alpha channel (where there is one) takes the same sums
-    // as the colours; where there is none SDL leaves its byte zero.
+    // Four pixels at a time, each channel in 16 bits (Div255). The alpha channel (where there is
+    // one) takes the same sums as the colours; where there is none SDL leaves its byte zero.
     const auto add = _mm_setr_epi16(static_cast<short>(c[2]), static_cast<short>(c[1]), static_cast<short>(c[0]),
                                     static_cast<short>(hasAlpha && blend == SDL_BLENDMODE_BLEND ? a : 0),
                                     static_cast<short>(c[2]), static_cast<short>(c[1]), static_cast<short>(c[0]),
                                     static_cast<short>(hasAlpha && blend == SDL_BLENDMODE_BLEND ? a : 0));
-    const auto weight = _mm_set1_epi16(static_cast<short>(rest)), one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    const auto weight = _mm_set1_epi16(static_cast<short>(rest)), zero = _mm_setzero_si128();
     const auto keep = _mm_set1_epi32(hasAlpha ? -1 : 0x00ffffff);
-    const auto sum = [&](__m128i v) {
-      const __m128i x = _mm_add_epi16(_mm_mullo_epi16(v, weight), one);
-      return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8), add);
-    };
+    const auto sum = [&](__m128i v) { return _mm_add_epi16(Div255(_mm_mullo_epi16(v, weight)), add); };
     const int fours = blend == SDL_BLENDMODE_BLEND ? area.w / 4 * 4 : 0;
 #else
     const int fours = 0;

@@ -266,13 +266,13 @@ bool OfComposableKind(const TextRequest& q) {
   return true;
 }
 
-// True when `composes(a, b)` holds for every neighbouring pair of `q`'s text (for one character:
-// it and a space).
+// True when `composes(a, b)` holds for every neighbouring pair of `text` (not empty; for one
+// character: it and a space).
 template <typename Fn>
-bool EveryPair(const TextRequest& q, Fn&& composes) {
-  for (size_t i = 0; i + 1 < q.text.size(); ++i)
-    if (!composes(q.text[i], q.text[i + 1])) return false;
-  return q.text.size() > 1 || composes(q.text[0], ' ');
+bool EveryPair(std::string_view text, Fn&& composes) {
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (!composes(text[i], text[i + 1])) return false;
+  return text.size() > 1 || composes(text[0], ' ');
 }
 
 // A text of that kind whose every neighbouring pair composes: it is drawn from the font's glyphs,
@@ -280,14 +280,14 @@ bool EveryPair(const TextRequest& q, Fn&& composes) {
 // nothing once its digits were seen). Pairs not checked yet are checked now (they render).
 bool Composable(TTF_Font* font, const TextRequest& q) {
   const bool wrapped = q.wrapWidth == kWrapAtNewlines;
-  return OfComposableKind(q) && EveryPair(q, [&](char a, char b) { return PairComposes(font, wrapped, a, b); });
+  return OfComposableKind(q) && EveryPair(q.text, [&](char a, char b) { return PairComposes(font, wrapped, a, b); });
 }
 
 // The same from pairs already checked only: false as soon as one is not.
 bool KnownComposable(TTF_Font* font, const TextRequest& q) {
   const auto& pairs = S().pairs;
   const bool wrapped = q.wrapWidth == kWrapAtNewlines;
-  return OfComposableKind(q) && EveryPair(q, [&](char a, char b) {
+  return OfComposableKind(q) && EveryPair(q.text, [&](char a, char b) {
            auto it = pairs.find({font, wrapped, a, b});
            return it != pairs.end() && it->second;
          });
@@ -303,10 +303,8 @@ void CheckPairsLater(TTF_Font* font, const TextRequest& q) {
     s.checksLaterHooked = true;
     Loop::hooks().beginFrame.push_back([] {
       auto& st = S();
-      for (const auto& [f, wrapped, text] : st.checkLater) {
-        TextRequest q{.text = text, .wrapWidth = wrapped ? kWrapAtNewlines : kNoWrap};
-        EveryPair(q, [&, f = f, w = wrapped](char a, char b) { return PairComposes(f, w, a, b); });
-      }
+      for (const auto& [f, wrapped, text] : st.checkLater)
+        EveryPair(text, [f = f, w = wrapped](char a, char b) { return PairComposes(f, w, a, b); });
       st.checkLater.clear();
     });
   }
