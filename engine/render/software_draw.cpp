@@ -524,11 +524,13 @@ __attribute__((target("avx2"))) inline __m256i BlendHalfAvx2(__m256i sp, __m256i
 }
 
 // The unmodulated blend of QuadRows (over an output without alpha) eight pixels at a time: the
-// texels of pixels p[0..n) at u + i du, v + i dv (16.16, all on the texture) gathered together,
-// eight clear ones passed over, eight solid ones copied, others mixed with Mix's sums in 16 bits
-// (divided with Div255Avx2). Says how many it did.
-__attribute__((target("avx2"))) int BlendSpanAvx2(Uint32* p, int n, const Uint32* texels, int pitch, int32_t u,
-                                                   int32_t v, int32_t du, int32_t dv) {
+// texels of pixels p[0..n) at u + i du, v + i dv (16.16, all on the `count` texels) fetched
+// together, eight clear ones passed over, eight solid ones copied, others mixed with Mix's sums
+// in 16 bits (divided with Div255Avx2). Says how many it did. Eight pixels whose texels lie in
+// one row within eight texels of each other (a sprite drawn upright at about its size or
+// larger) take one load and a shuffle instead of a gather, which costs several times more.
+__attribute__((target("avx2"))) int BlendSpanAvx2(Uint32* p, int n, const Uint32* texels, int pitch, size_t count,
+                                                   int32_t u, int32_t v, int32_t du, int32_t dv) {
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
   __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
@@ -537,9 +539,24 @@ __attribute__((target("avx2"))) int BlendSpanAvx2(Uint32* p, int n, const Uint32
   const __m256i rowLength = _mm256_set1_epi32(pitch), zero = _mm256_setzero_si256();
   const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xff000000u)), colours = _mm256_set1_epi32(0x00ffffff);
   const int eights = n / 8 * 8;
-  for (int i = 0; i < eights; i += 8, uu = _mm256_add_epi32(uu, stepU), vv = _mm256_add_epi32(vv, stepV)) {
-    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowLength), _mm256_srai_epi32(uu, 16));
-    const __m256i tex = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), at, 4);
+  // The first and the last pixel of each eight (16.16): their texels bound the others'.
+  uint32_t u0 = static_cast<uint32_t>(u), v0 = static_cast<uint32_t>(v);
+  const uint32_t u7 = static_cast<uint32_t>(du) * 7u, v7 = static_cast<uint32_t>(dv) * 7u;
+  for (int i = 0; i < eights; i += 8, uu = _mm256_add_epi32(uu, stepU), vv = _mm256_add_epi32(vv, stepV),
+           u0 += static_cast<uint32_t>(du) * 8u, v0 += static_cast<uint32_t>(dv) * 8u) {
+    const int row = static_cast<int32_t>(v0) >> 16;
+    const int a = static_cast<int32_t>(u0) >> 16, b = static_cast<int32_t>(u0 + u7) >> 16;
+    const int lo = std::min(a, b);
+    const size_t from = static_cast<size_t>(row) * static_cast<size_t>(pitch) + static_cast<size_t>(lo);
+    __m256i tex;
+    if (row == static_cast<int32_t>(v0 + v7) >> 16 && std::abs(b - a) < 8 && from + 8 <= count)
+      tex = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + from)),
+                                        _mm256_sub_epi32(_mm256_srai_epi32(uu, 16), _mm256_set1_epi32(lo)));
+    else
+      tex = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels),
+                                   _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowLength),
+                                                    _mm256_srai_epi32(uu, 16)),
+                                   4);
     const __m256i alpha = _mm256_and_si256(tex, alphaBytes);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
     __m256i* out = reinterpret_cast<__m256i*>(p + i);
@@ -558,7 +575,7 @@ __attribute__((target("avx2"))) int BlendSpanAvx2(Uint32* p, int n, const Uint32
 #else
 bool CpuHasAvx2() { return false; }
 bool HasAvx2() { return false; }
-int BlendSpanAvx2(Uint32*, int, const Uint32*, int, int32_t, int32_t, int32_t, int32_t) { return 0; }
+int BlendSpanAvx2(Uint32*, int, const Uint32*, int, size_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
 #endif
 
 // One texel over the output pixel `px`, the way QuadRows draws it.
@@ -619,7 +636,7 @@ void QuadRows(SDL_Surface* out, const Texels& tx, const SDL_Rect& area, const do
       Uint32* const end = px + inLast;
       if constexpr (kBlend == SDL_BLENDMODE_BLEND && !kModulate && kKeepAlpha) {
         if (HasAvx2()) {
-          const int done = BlendSpanAvx2(p, static_cast<int>(end - p), texels, pitch, u, v, du, dv);
+          const int done = BlendSpanAvx2(p, static_cast<int>(end - p), texels, pitch, tx.argb.size(), u, v, du, dv);
           p += done;
           u = static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(du) * static_cast<uint32_t>(done));
           v = static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(dv) * static_cast<uint32_t>(done));

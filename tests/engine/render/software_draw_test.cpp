@@ -212,6 +212,16 @@ TEST_F(SoftwareDrawTest, TurnedCopiesAndQuadsGiveTheSamePixelsEightAtATimeAsOneA
                              {{330, 820}, {255, 255, 255, 255}, {1, 1}}, {{70, 870}, {255, 255, 255, 255}, {0, 1}}};
     const int quad[6] = {0, 1, 2, 0, 2, 3};
     SoftwareDraw::Geometry(r, tex, v, 4, quad, 6);
+    // Upright: at the texture's size (its last texels end the rows), shrunk, and enlarged with
+    // the texture mirrored, so eight pixels' texels lie in one row, or do not.
+    for (const SDL_FRect& d : {SDL_FRect{400, 100, 96, 40}, SDL_FRect{400, 200, 61, 23}, SDL_FRect{400, 300, 170, 61}}) {
+      const float u0 = d.y == 300 ? 1.f : 0.f, u1 = 1.f - u0;
+      const SDL_Vertex up[4] = {{{d.x, d.y}, {255, 255, 255, 255}, {u0, 0}},
+                                {{d.x + d.w, d.y}, {255, 255, 255, 255}, {u1, 0}},
+                                {{d.x + d.w, d.y + d.h}, {255, 255, 255, 255}, {u1, 1}},
+                                {{d.x, d.y + d.h}, {255, 255, 255, 255}, {u0, 1}}};
+      SoftwareDraw::Geometry(r, tex, up, 4, quad, 6);
+    }
     return Screen();
   };
   const bool wide = SoftwareDraw::UseWideSteps(false);
