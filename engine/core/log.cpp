@@ -29,8 +29,9 @@ struct LogState {
   std::vector<std::pair<int, Debug::Sink>> sinks;
 };
 
+// Never destroyed: exit handlers still log.
 LogState& State() {
-  static LogState s;
+  static LogState& s = *new LogState;
   return s;
 }
 
@@ -87,10 +88,21 @@ void Debug::LogError(std::string_view message, const Object* context) { Write(Lo
 void Debug::Write(LogLevel level, std::string_view message, const Object* context) {
   // The line is built in a buffer kept per thread, so a line in the middle of play allocates
   // nothing once lines as long were written; a sink that logs gets a line of its own.
-  thread_local LogLine kept;
+  // A line written after this thread's objects were destroyed (an exit handler, another
+  // object's destructor at thread exit) gets a line of its own too: the kept one is gone.
+  thread_local bool keptGone = false;
+  struct Kept {
+    LogLine line;
+    ~Kept() { keptGone = true; }
+  };
   thread_local int depth = 0;
   LogLine own;
-  LogLine& line = depth == 0 ? kept : own;
+  LogLine* kept = nullptr;
+  if (depth == 0 && !keptGone) {
+    thread_local Kept k;
+    kept = &k.line;
+  }
+  LogLine& line = kept ? *kept : own;
   ++depth;
   struct Leave {
     int& depth;

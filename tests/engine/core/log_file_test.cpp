@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -47,4 +48,27 @@ TEST(LogFileTest, APipeInPlaceOfTheLogIsRefusedWithoutBlocking) {
   Debug::SetLogFile("");
   EXPECT_TRUE(cap.ContainsFragment("Log file " + path + " could not be opened")) << cap.lines().size();
   EXPECT_TRUE(cap.Contains("still logging"));
+}
+
+// The audio device's exit handler may report a device that finished opening only at exit, after
+// the main thread's own objects were destroyed; a thread's last objects log as they go, too.
+TEST(LogFileTest, ALineWrittenAfterItsThreadsObjectsWereDestroyedIsWrittenWhole) {
+  const std::string dir = ScratchDir();
+  const std::string path = dir + "/orbitcat.log";
+  Debug::SetLogFile(path);
+  const std::string late(120, 'z');
+  std::thread([&late] {
+    struct LogsWhenGone {
+      const std::string& text;
+      ~LogsWhenGone() { Debug::LogWarning(text); }
+    };
+    // Made before this thread's first line, so destroyed after what that line keeps.
+    thread_local LogsWhenGone last{late};
+    (void)last;
+    Debug::Log(std::string(80, 'a'));
+  }).join();
+  Debug::SetLogFile("");
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("[warning] " + late + "\n"), std::string::npos);
 }
