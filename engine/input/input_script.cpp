@@ -146,7 +146,11 @@ bool InputScript::LoadText(std::string_view text) {
     if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     std::istringstream ls(line);
     ScriptEvent e;
-    if (!(ls >> e.frame)) continue;  // blank or comment
+    if (!(ls >> e.frame)) {
+      if (line.find_first_not_of(" \t\r") != std::string::npos)  // not blank or a comment
+        Debug::LogWarning("Input script line " + std::to_string(lineNo) + " does not start with a frame number.");
+      continue;
+    }
     const std::string where = "Input script line " + std::to_string(lineNo);
     std::string action;
     if (!(ls >> action)) {

@@ -42,9 +42,13 @@ TEST(InputScriptTest, ButtonsPointerHoldsAndBadLinesAsWritten) {
   LogCapture log;
   ASSERT_TRUE(Input::LoadScriptText(
       "1 button_down a\n2 button_up a\n3 press 100 200\n5 release 100 200\n"
-      "6 jump\n7 tap 5\n8 key_down NoSuchKey\n9 button_down z\n10\n"));
+      "6 jump\n7 tap 5\n8 key_down NoSuchKey\n9 button_down z\n10\n \t\n# note\njump 5\n"
+      "99999999999999999999 tap 1 2\n"));
   EXPECT_TRUE(log.Contains("Input script line 6 needs x and y."));
   EXPECT_TRUE(log.Contains("Input script line 9 has no action."));
+  EXPECT_FALSE(log.ContainsFragment("line 10 ") || log.ContainsFragment("line 11 ")) << "blank and comment lines";
+  EXPECT_TRUE(log.Contains("Input script line 12 does not start with a frame number."));
+  EXPECT_TRUE(log.Contains("Input script line 13 does not start with a frame number."));
   struct Seen {
     bool fire, pointer;
   };
