@@ -7,6 +7,7 @@
 // counted in the whole process, SDL and the C library included (goal 0), with the bytes.
 //   BM_GameplayFrame: steady play of the game scene under the automatic player (--scene game
 //     --autoplay): circling, shots, flights, landings, coins, chunk streaming.
+//   BM_GameplayFrameLongPlay: the same after 8,000 more frames of play, every cache full.
 //   BM_MenuFrame: the main menu (--scene menu): the mascot's idle animation, the focus
 //     reticle, the panel's labels and buttons over the world.
 //   BM_MenuCanvasDraw, BM_MenuCanvasAsOneCopy: the menu's canvas drawn as it is (its labels,
@@ -47,6 +48,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kWarmUpFrames = 600;
+constexpr int kLongPlayFrames = 8000;
 
 // Boots the process once, as main does for `--headless --scene game --autoplay --seed 3`.
 bool booted = false;
@@ -241,6 +243,13 @@ void BM_GameplayFrame(benchmark::State& state) {
   EngineVsBare(state, game::SceneIndex("game"), kWarmUpFrames, SteadyPlay);
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMillisecond)->Iterations(3000);
+
+// The same after a long session (the game goes on from the benchmark before): every cache full,
+// sizes and tints coming and going.
+void BM_GameplayFrameLongPlay(benchmark::State& state) {
+  EngineVsBare(state, game::SceneIndex("game"), kLongPlayFrames, SteadyPlay);
+}
+BENCHMARK(BM_GameplayFrameLongPlay)->Unit(benchmark::kMillisecond)->Iterations(3000);
 
 // The main menu, as the binary shows it with --scene menu: the mascot's idle animation, the
 // focus reticle, the panel's labels and buttons over the world.

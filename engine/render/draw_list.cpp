@@ -27,8 +27,8 @@ constexpr size_t kPresampledKept = 48;
 // up (smaller ones, many of them at sizes of their own, cost little either way).
 constexpr long long kPresampleTintedPixels = 32 * 32;
 // Presampled copies are kept in textures rounded up to this many pixels a side, so one left
-// undrawn for kPresampleIdleFrames can hand its texture to a new one of about its size (sprites
-// are drawn at ever new sizes) instead of a texture being made.
+// undrawn for kPresampleIdleFrames can hand its texture to a new one of about its size or
+// smaller (sprites are drawn at ever new sizes) instead of a texture being made.
 constexpr int kPresampleGrain = 32;
 constexpr int64_t kPresampleIdleFrames = 30;
 
@@ -125,6 +125,7 @@ struct State {
   long long uses = 0;
   long long drawn = 0, skipped = 0, partial = 0;
   long long clearsSkipped = 0;  // clears left out under an opaque full-output copy
+  long long presampledMade = 0;  // textures made for presampled copies
 };
 
 State& S() {
@@ -376,12 +377,22 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
       return &p;
     }
   const int gw = Grain(w), gh = Grain(h);
-  // A copy of the same texture size left undrawn a while hands its texture on.
+  // A copy left undrawn a while hands its texture on when the texture holds the new one: the
+  // smallest such, the least recently drawn of those. With all copies kept, so does the least
+  // recently drawn, which would be dropped for the new one, unless it was drawn this frame.
+  auto byUse = [](const Presampled& a, const Presampled& b) { return a.lastUse < b.lastUse; };
+  const auto oldest = s.presampled.size() >= kPresampledKept
+                          ? std::min_element(s.presampled.begin(), s.presampled.end(), byUse)
+                          : s.presampled.end();
   auto idle = s.presampled.end();
-  for (auto it = s.presampled.begin(); it != s.presampled.end(); ++it)
-    if (it->tw == gw && it->th == gh && it->format == format && it->generation == generation &&
-        Time::frameCount - it->lastFrame > kPresampleIdleFrames && (idle == s.presampled.end() || it->lastUse < idle->lastUse))
+  auto area = [](const Presampled& p) { return static_cast<long long>(p.tw) * p.th; };
+  for (auto it = s.presampled.begin(); it != s.presampled.end(); ++it) {
+    const bool free = Time::frameCount - it->lastFrame > kPresampleIdleFrames ||
+                      (it == oldest && it->lastFrame != Time::frameCount);
+    if (!free || it->tw < gw || it->th < gh || it->format != format || it->generation != generation) continue;
+    if (idle == s.presampled.end() || area(*it) < area(*idle) || (area(*it) == area(*idle) && it->lastUse < idle->lastUse))
       idle = it;
+  }
   if (idle != s.presampled.end()) {
     Presampled& p = *idle;
     p.from = c.tex;
@@ -394,14 +405,13 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
     SoftwareDraw::TexturePixelsChanged(p.tex);
     return &p;
   }
-  if (s.presampled.size() >= kPresampledKept) {
-    auto oldest = std::min_element(s.presampled.begin(), s.presampled.end(),
-                                   [](const Presampled& a, const Presampled& b) { return a.lastUse < b.lastUse; });
+  if (oldest != s.presampled.end()) {
     if (oldest->generation == generation) SDL_DestroyTexture(oldest->tex);
     s.presampled.erase(oldest);
   }
   SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, gw, gh);
   if (!tex) return nullptr;
+  ++s.presampledMade;
   if (s.presampled.capacity() < kPresampledKept) s.presampled.reserve(kPresampledKept);
   s.presampled.push_back({c.tex, src, w, h, tex, false, {}, generation, ++s.uses, false, gw, gh, format, Time::frameCount});
   redraw(s.presampled.back());
@@ -1045,11 +1055,13 @@ void DrawList::Reset() {
   ForgetPresampled(nullptr);
   s.drawn = s.skipped = s.partial = 0;
   s.clearsSkipped = 0;
+  s.presampledMade = 0;
 }
 
 long long DrawList::drawnFrames() { return S().drawn; }
 long long DrawList::skippedFrames() { return S().skipped; }
 long long DrawList::clearsSkipped() { return S().clearsSkipped; }
+long long DrawList::presampledMade() { return S().presampledMade; }
 
 static_assert(static_cast<int>(DrawList::CallKind::Geometry) == static_cast<int>(Kind::Geometry),
               "the call kinds follow the recorded kinds");

@@ -56,6 +56,9 @@ class DrawList {
   // Clears Submit left out since the start or the last Reset: a clear followed by a copy of an
   // opaque texture (no alpha, or alpha 255 everywhere) at full alpha over the whole output.
   static long long clearsSkipped();
+  // Textures made since the start or the last Reset to keep scaled copies at the size they are
+  // drawn (most are reused for the next sizes).
+  static long long presampledMade();
 
   // One call of the last frame Submit was given, with the state it drew with (a benchmark's
   // bare SDL loop replays them).

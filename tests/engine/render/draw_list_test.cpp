@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "render_fixture.h"
@@ -216,6 +217,51 @@ TEST_F(DrawListTest, AFrameDrawnInItsChangedRegionsLooksExactlyAsTheWholeFrameDr
     ASSERT_EQ(differing, 0u) << "pixels that differ from the frame drawn whole";
   }
   EXPECT_GT(DrawList::partialFrames(), 30) << "most frames were drawn in regions";
+  for (SDL_Texture* t : {backdrop, sprite}) {
+    DrawList::TextureChanged(t);
+    SDL_DestroyTexture(t);
+  }
+}
+
+TEST_F(DrawListTest, TintedCopiesAtEverNewSizesReuseTheKeptTexturesAndLookAsDrawnWhole) {
+  // Ten tinted sprites shrink and move every frame, so each is kept scaled at a new size each
+  // frame, far more sizes than are kept at once: the textures of the copies drawn longest ago
+  // are drawn into again, from the top left, and what shows must not change.
+  SDL_Renderer* r = Window::renderer();
+  std::mt19937 rng(11);
+  SDL_Texture* backdrop = Noise(Window::width() / 2 + 3, Window::height() / 2 + 5, rng, 255);
+  SDL_Texture* sprite = Noise(64, 48, rng, 0);
+  const int64_t startFrame = Time::frameCount;
+  const long long made = DrawList::presampledMade();
+  auto draw = [&](int frame, bool force) {
+    DrawList::Begin();
+    const SDL_FRect all{0, 0, float(Window::width()), float(Window::height())};
+    DrawList::Copy(r, backdrop, nullptr, &all);
+    for (int i = 0; i < 10; ++i) {
+      const float size = 150.0f - 1.3f * float(frame) + float(i * 3);
+      const SDL_FRect dst{20.0f + float(i % 3) * 170.0f + float(frame % 7), 20.0f + float(i / 3) * 230.0f, size,
+                          size * 0.75f};
+      SDL_SetTextureColorMod(sprite, Uint8(90 + 16 * i), 200, Uint8(255 - 12 * i));
+      SDL_SetTextureAlphaMod(sprite, 220);
+      DrawList::Copy(r, sprite, nullptr, &dst);
+    }
+    return DrawList::Submit(r, force);
+  };
+  draw(0, true);
+  for (int frame = 1; frame <= 80; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    Time::frameCount = startFrame + frame;
+    draw(frame, false);
+    const std::vector<Uint32> partial = Output();
+    draw(frame, true);
+    const std::vector<Uint32> whole = Output();
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differing += partial[i] != whole[i];
+    ASSERT_EQ(differing, 0u) << "pixels that differ from the frame drawn whole";
+  }
+  EXPECT_GT(DrawList::partialFrames(), 60);
+  EXPECT_LE(DrawList::presampledMade() - made, 60) << "800 sizes drawn, about as many textures made as are kept";
+  Time::frameCount = startFrame;
   for (SDL_Texture* t : {backdrop, sprite}) {
     DrawList::TextureChanged(t);
     SDL_DestroyTexture(t);
