@@ -49,7 +49,14 @@ void BM_SetIntAndSave(benchmark::State& state) {
   engine::PreferenceStore::Close();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_SetIntAndSave)->Unit(benchmark::kMicrosecond)->Iterations(10000)->Repetitions(5)->ReportAggregatesOnly(true);
+// The "max" row gives each counter's largest value over the repetitions: max_us there is the
+// slowest of all 50,000 saves.
+BENCHMARK(BM_SetIntAndSave)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(10000)
+    ->Repetitions(5)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
