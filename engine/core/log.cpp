@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -67,6 +68,45 @@ std::string OpenLogFile(LogState& s) {
   return "";
 }
 
+// The length of the UTF-8 sequence that starts at `text[i]`, or 0 when it is not one (a stray
+// byte, a cut or overlong sequence, a surrogate).
+size_t Utf8Length(std::string_view text, size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c < 0x80) return 1;
+  size_t n = 0;
+  uint32_t least = 0;
+  if ((c & 0xE0) == 0xC0) n = 2, least = 0x80;
+  else if ((c & 0xF0) == 0xE0) n = 3, least = 0x800;
+  else if ((c & 0xF8) == 0xF0) n = 4, least = 0x10000;
+  else return 0;
+  if (i + n > text.size()) return 0;
+  uint32_t point = c & (0x7Fu >> n);
+  for (size_t k = 1; k < n; ++k) {
+    const auto d = static_cast<unsigned char>(text[i + k]);
+    if ((d & 0xC0) != 0x80) return 0;
+    point = point << 6 | (d & 0x3Fu);
+  }
+  return point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF) ? 0 : n;
+}
+
+// `to` = `text` with every byte that is not part of a UTF-8 sequence as U+FFFD, so the log stays
+// readable text whatever a message quotes (a parser's error shows the bytes it stopped at).
+void AssignUtf8(std::string& to, std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && Utf8Length(text, i) > 0) i += Utf8Length(text, i);
+  if (i == text.size()) {
+    to.assign(text);
+    return;
+  }
+  to.assign(text.substr(0, i));
+  while (i < text.size()) {
+    const size_t n = Utf8Length(text, i);
+    if (n > 0) to.append(text.substr(i, n));
+    else to.append("\xEF\xBF\xBD");
+    i += n > 0 ? n : 1;
+  }
+}
+
 void WriteToFile(LogState& s, const char* tag, const LogLine& line, bool context) {
   int n = std::fprintf(s.file, "[%s] %s\n", tag, line.message.c_str());
   if (context) n += std::fprintf(s.file, "%s%s\n", kContextPrefix, line.context.c_str());
@@ -109,7 +149,7 @@ void Debug::Write(LogLevel level, std::string_view message, const Object* contex
     ~Leave() { --depth; }
   } leave{depth};
   line.level = level;
-  line.message.assign(message);
+  AssignUtf8(line.message, message);
   if (context) line.context.assign(context->name());
   else line.context.clear();
   std::vector<std::pair<int, Sink>> sinks;

@@ -72,3 +72,20 @@ TEST(LogFileTest, ALineWrittenAfterItsThreadsObjectsWereDestroyedIsWrittenWhole)
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(text.find("[warning] " + late + "\n"), std::string::npos);
 }
+
+// A parser's error quotes the bytes it stopped at, and a garbage file's bytes are no text.
+TEST(LogFileTest, BytesThatAreNotTextReachTheLogAsReplacementCharacters) {
+  const std::string dir = ScratchDir();
+  const std::string path = dir + "/orbitcat.log";
+  Debug::SetLogFile(path);
+  // A stray byte, a cut sequence, an overlong '/', a surrogate, then text that stays as it is.
+  Debug::LogWarning("bad \xff|\xe2\x82|\xc0\xaf|\xed\xa0\x80| caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\xb1");
+  Debug::SetLogFile("");
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string r = "\xef\xbf\xbd";
+  EXPECT_NE(text.find("[warning] bad " + r + "|" + r + r + "|" + r + r + "|" + r + r + r +
+                      "| caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\xb1\n"),
+            std::string::npos)
+      << text;
+}
