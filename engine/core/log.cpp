@@ -92,18 +92,13 @@ size_t Utf8Length(std::string_view text, size_t i) {
 // `to` = `text` with every byte that is not part of a UTF-8 sequence as U+FFFD, so the log stays
 // readable text whatever a message quotes (a parser's error shows the bytes it stopped at).
 void AssignUtf8(std::string& to, std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && Utf8Length(text, i) > 0) i += Utf8Length(text, i);
-  if (i == text.size()) {
-    to.assign(text);
-    return;
-  }
+  size_t i = 0, n = 0;
+  while (i < text.size() && (n = Utf8Length(text, i)) > 0) i += n;
   to.assign(text.substr(0, i));
-  while (i < text.size()) {
-    const size_t n = Utf8Length(text, i);
+  for (; i < text.size(); i += n > 0 ? n : 1) {
+    n = Utf8Length(text, i);
     if (n > 0) to.append(text.substr(i, n));
     else to.append("\xEF\xBF\xBD");
-    i += n > 0 ? n : 1;
   }
 }
 

@@ -384,17 +384,16 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   const auto oldest = s.presampled.size() >= kPresampledKept
                           ? std::min_element(s.presampled.begin(), s.presampled.end(), byUse)
                           : s.presampled.end();
-  auto idle = s.presampled.end();
-  auto area = [](const Presampled& p) { return static_cast<long long>(p.tw) * p.th; };
+  auto giver = s.presampled.end();
+  auto rank = [](const Presampled& p) { return std::pair(static_cast<long long>(p.tw) * p.th, p.lastUse); };
   for (auto it = s.presampled.begin(); it != s.presampled.end(); ++it) {
     const bool free = Time::frameCount - it->lastFrame > kPresampleIdleFrames ||
                       (it == oldest && it->lastFrame != Time::frameCount);
     if (!free || it->tw < gw || it->th < gh || it->format != format || it->generation != generation) continue;
-    if (idle == s.presampled.end() || area(*it) < area(*idle) || (area(*it) == area(*idle) && it->lastUse < idle->lastUse))
-      idle = it;
+    if (giver == s.presampled.end() || rank(*it) < rank(*giver)) giver = it;
   }
-  if (idle != s.presampled.end()) {
-    Presampled& p = *idle;
+  if (giver != s.presampled.end()) {
+    Presampled& p = *giver;
     p.from = c.tex;
     p.src = src;
     p.w = w;

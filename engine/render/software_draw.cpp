@@ -539,24 +539,19 @@ __attribute__((target("avx2"))) int BlendSpanAvx2(Uint32* p, int n, const Uint32
   const __m256i rowLength = _mm256_set1_epi32(pitch), zero = _mm256_setzero_si256();
   const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xff000000u)), colours = _mm256_set1_epi32(0x00ffffff);
   const int eights = n / 8 * 8;
-  // The first and the last pixel of each eight (16.16): their texels bound the others'.
-  uint32_t u0 = static_cast<uint32_t>(u), v0 = static_cast<uint32_t>(v);
-  const uint32_t u7 = static_cast<uint32_t>(du) * 7u, v7 = static_cast<uint32_t>(dv) * 7u;
-  for (int i = 0; i < eights; i += 8, uu = _mm256_add_epi32(uu, stepU), vv = _mm256_add_epi32(vv, stepV),
-           u0 += static_cast<uint32_t>(du) * 8u, v0 += static_cast<uint32_t>(dv) * 8u) {
-    const int row = static_cast<int32_t>(v0) >> 16;
-    const int a = static_cast<int32_t>(u0) >> 16, b = static_cast<int32_t>(u0 + u7) >> 16;
+  for (int i = 0; i < eights; i += 8, uu = _mm256_add_epi32(uu, stepU), vv = _mm256_add_epi32(vv, stepV)) {
+    const __m256i tu = _mm256_srai_epi32(uu, 16), tv = _mm256_srai_epi32(vv, 16);  // each pixel's texel
+    // The first and the last pixel's texels bound the others'.
+    const int row = _mm256_extract_epi32(tv, 0), a = _mm256_extract_epi32(tu, 0), b = _mm256_extract_epi32(tu, 7);
     const int lo = std::min(a, b);
     const size_t from = static_cast<size_t>(row) * static_cast<size_t>(pitch) + static_cast<size_t>(lo);
     __m256i tex;
-    if (row == static_cast<int32_t>(v0 + v7) >> 16 && std::abs(b - a) < 8 && from + 8 <= count)
+    if (row == _mm256_extract_epi32(tv, 7) && std::abs(b - a) < 8 && from + 8 <= count)
       tex = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + from)),
-                                        _mm256_sub_epi32(_mm256_srai_epi32(uu, 16), _mm256_set1_epi32(lo)));
+                                        _mm256_sub_epi32(tu, _mm256_set1_epi32(lo)));
     else
       tex = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels),
-                                   _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowLength),
-                                                    _mm256_srai_epi32(uu, 16)),
-                                   4);
+                                   _mm256_add_epi32(_mm256_mullo_epi32(tv, rowLength), tu), 4);
     const __m256i alpha = _mm256_and_si256(tex, alphaBytes);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
     __m256i* out = reinterpret_cast<__m256i*>(p + i);
