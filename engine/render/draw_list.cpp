@@ -330,9 +330,9 @@ void IssueCut(SDL_Renderer* r, const Command& c, const Frame& f, const std::vect
 // Draws `from` of `source` scaled into the top left w x h pixels of `tex` with no blending or
 // modulation; true when every pixel of it came out opaque. `argb` gets its pixels when it is
 // small enough (kPresampleKeepPixels) and not opaque or `keepOpaque` (to be tinted), else is
-// emptied (its room is kept).
+// emptied (its room is kept); it keeps room for `room` pixels (the texture's), within that limit.
 bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, SDL_Texture* tex, int w, int h,
-                    std::vector<Uint32>& argb, bool keepOpaque) {
+                    std::vector<Uint32>& argb, bool keepOpaque, long long room) {
   SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(source, 255, 255, 255);
   SDL_SetTextureAlphaMod(source, 255);
@@ -346,6 +346,8 @@ bool DrawPresampled(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, 
   SDL_SetRenderTarget(r, nullptr);
   argb.clear();
   if ((!opaque || keepOpaque) && static_cast<long long>(w) * h <= kPresampleKeepPixels) {
+    // Room for the whole texture, so a larger copy handed the texture later fits in it too.
+    argb.reserve(static_cast<size_t>(std::min(room, kPresampleKeepPixels)));
     argb.resize(static_cast<size_t>(w) * h);
     std::memcpy(argb.data(), px.data(), argb.size() * 4);
   }
@@ -365,7 +367,7 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   const SDL_Rect from{src[0], src[1], src[2], src[3]};
   // Draws `c`'s copy into `p` afresh: its pixels as they are now, untinted.
   auto redraw = [&](Presampled& p) {
-    p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h, p.argb, tinted);
+    p.opaque = DrawPresampled(r, c.tex, from, p.tex, w, h, p.argb, tinted, static_cast<long long>(p.tw) * p.th);
     p.stale = false;
     p.argbTint = {255, 255, 255, 255};
   };
@@ -379,17 +381,29 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   const int gw = Grain(w), gh = Grain(h);
   // A copy left undrawn a while hands its texture on when the texture holds the new one: the
   // smallest such, the least recently drawn of those. With all copies kept, so does the least
-  // recently drawn, which would be dropped for the new one, unless it was drawn this frame.
+  // recently drawn, which would be dropped for the new one, unless it was drawn this frame. So
+  // does one of the same picture at a size this frame does not draw: a sprite that grows, shrinks
+  // or pulses goes through sizes one frame each, and would fill the pool with them.
   auto byUse = [](const Presampled& a, const Presampled& b) { return a.lastUse < b.lastUse; };
   const auto oldest = s.presampled.size() >= kPresampledKept
                           ? std::min_element(s.presampled.begin(), s.presampled.end(), byUse)
                           : s.presampled.end();
+  auto drawnNow = [&](const Presampled& p) {
+    if (p.lastFrame == Time::frameCount) return true;
+    for (const Command& d : s.recording.commands)
+      if (d.tex == p.from && d.hasDst && static_cast<int>(d.exactDst[2]) == p.w && static_cast<int>(d.exactDst[3]) == p.h &&
+          (d.hasSrc ? d.src : std::array<int, 4>{0, 0, tw, th}) == p.src)
+        return true;
+    return false;
+  };
   auto giver = s.presampled.end();
   auto rank = [](const Presampled& p) { return std::pair(static_cast<long long>(p.tw) * p.th, p.lastUse); };
   for (auto it = s.presampled.begin(); it != s.presampled.end(); ++it) {
+    if (it->tw < gw || it->th < gh) continue;
     const bool free = Time::frameCount - it->lastFrame > kPresampleIdleFrames ||
-                      (it == oldest && it->lastFrame != Time::frameCount);
-    if (!free || it->tw < gw || it->th < gh || it->format != format || it->generation != generation) continue;
+                      (it == oldest && it->lastFrame != Time::frameCount) ||
+                      (it->from == c.tex && it->src == src && !drawnNow(*it));
+    if (!free || it->format != format || it->generation != generation) continue;
     if (giver == s.presampled.end() || rank(*it) < rank(*giver)) giver = it;
   }
   if (giver != s.presampled.end()) {

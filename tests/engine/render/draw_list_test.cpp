@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -224,43 +225,58 @@ TEST_F(DrawListTest, AFrameDrawnInItsChangedRegionsLooksExactlyAsTheWholeFrameDr
 }
 
 TEST_F(DrawListTest, TintedCopiesAtEverNewSizesReuseTheKeptTexturesAndLookAsDrawnWhole) {
-  // Ten tinted sprites shrink and move every frame, so each is kept scaled at a new size each
-  // frame, far more sizes than are kept at once: the textures of the copies drawn longest ago
-  // are drawn into again, from the top left, and what shows must not change.
+  // Ten tinted sprites of one picture change size and move every frame, so each is kept scaled
+  // at a new size each frame, far more sizes than are kept at once: the textures of copies no
+  // longer drawn are drawn into again, from the top left, and what shows must not change. Grown,
+  // a sprite needs a texture larger than its last; one whose last size is gone hands it on.
+  struct Motion {
+    const char* name;
+    float (*size)(int frame, int sprite);  // pixels wide, 80 frames
+    long long mostMade;  // textures: about one per sprite, and one per 32 pixels it grows
+  };
+  const Motion motions[] = {
+      {"shrinking", [](int f, int i) { return 150.0f - 1.3f * float(f) + float(i * 3); }, 20},
+      {"growing", [](int f, int i) { return 40.0f + 1.3f * float(f) + float(i * 3); }, 60},
+      {"pulsing", [](int f, int i) { return 90.0f + 40.0f * std::sin(float(f) * 0.15f + float(i)); }, 20},
+  };
   SDL_Renderer* r = Window::renderer();
   std::mt19937 rng(11);
   SDL_Texture* backdrop = Noise(Window::width() / 2 + 3, Window::height() / 2 + 5, rng, 255);
   SDL_Texture* sprite = Noise(64, 48, rng, 0);
   const int64_t startFrame = Time::frameCount;
-  const long long made = DrawList::presampledMade();
-  auto draw = [&](int frame, bool force) {
-    DrawList::Begin();
-    const SDL_FRect all{0, 0, float(Window::width()), float(Window::height())};
-    DrawList::Copy(r, backdrop, nullptr, &all);
-    for (int i = 0; i < 10; ++i) {
-      const float size = 150.0f - 1.3f * float(frame) + float(i * 3);
-      const SDL_FRect dst{20.0f + float(i % 3) * 170.0f + float(frame % 7), 20.0f + float(i / 3) * 230.0f, size,
-                          size * 0.75f};
-      SDL_SetTextureColorMod(sprite, Uint8(90 + 16 * i), 200, Uint8(255 - 12 * i));
-      SDL_SetTextureAlphaMod(sprite, 220);
-      DrawList::Copy(r, sprite, nullptr, &dst);
+  for (const Motion& m : motions) {
+    SCOPED_TRACE(m.name);
+    DrawList::Reset();
+    auto draw = [&](int frame, bool force) {
+      DrawList::Begin();
+      const SDL_FRect all{0, 0, float(Window::width()), float(Window::height())};
+      DrawList::Copy(r, backdrop, nullptr, &all);
+      for (int i = 0; i < 10; ++i) {
+        const float size = m.size(frame, i);
+        const SDL_FRect dst{20.0f + float(i % 3) * 170.0f + float(frame % 7), 20.0f + float(i / 3) * 230.0f, size,
+                            size * 0.75f};
+        SDL_SetTextureColorMod(sprite, Uint8(90 + 16 * i), 200, Uint8(255 - 12 * i));
+        SDL_SetTextureAlphaMod(sprite, 220);
+        DrawList::Copy(r, sprite, nullptr, &dst);
+      }
+      return DrawList::Submit(r, force);
+    };
+    draw(0, true);
+    for (int frame = 1; frame <= 80; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      Time::frameCount = startFrame + frame;
+      draw(frame, false);
+      const std::vector<Uint32> partial = Output();
+      draw(frame, true);
+      const std::vector<Uint32> whole = Output();
+      size_t differing = 0;
+      for (size_t i = 0; i < whole.size(); ++i) differing += partial[i] != whole[i];
+      ASSERT_EQ(differing, 0u) << "pixels that differ from the frame drawn whole";
     }
-    return DrawList::Submit(r, force);
-  };
-  draw(0, true);
-  for (int frame = 1; frame <= 80; ++frame) {
-    SCOPED_TRACE("frame " + std::to_string(frame));
-    Time::frameCount = startFrame + frame;
-    draw(frame, false);
-    const std::vector<Uint32> partial = Output();
-    draw(frame, true);
-    const std::vector<Uint32> whole = Output();
-    size_t differing = 0;
-    for (size_t i = 0; i < whole.size(); ++i) differing += partial[i] != whole[i];
-    ASSERT_EQ(differing, 0u) << "pixels that differ from the frame drawn whole";
+    EXPECT_GT(DrawList::partialFrames(), 60);
+    EXPECT_LE(DrawList::presampledMade(), m.mostMade) << "800 sizes drawn";
   }
-  EXPECT_GT(DrawList::partialFrames(), 60);
-  EXPECT_LE(DrawList::presampledMade() - made, 60) << "800 sizes drawn, about as many textures made as are kept";
+  DrawList::Reset();
   Time::frameCount = startFrame;
   for (SDL_Texture* t : {backdrop, sprite}) {
     DrawList::TextureChanged(t);
