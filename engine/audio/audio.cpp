@@ -124,7 +124,8 @@ void Audio::Shutdown() {
   auto& d = Device();
   d.deferred = false;  // never opened: nothing to close
   audio_detail::FinishOpening();
-  for (AudioSource* s : d.sources) s->ReleaseDevice();
+  // Each source leaves the list as it lets go of its device source.
+  for (const std::vector<AudioSource*> sources = d.sources; AudioSource* s : sources) s->ReleaseDevice();
   for (AudioClip* c : d.clips) c->ReleaseDevice();
   if (d.context) {
     Al().alcMakeContextCurrent(nullptr);

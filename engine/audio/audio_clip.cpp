@@ -114,6 +114,18 @@ bool DecodeWav(const std::string& path, Decoded& out, std::string& error) {
 
 }  // namespace
 
+// The pieces a streamed clip keeps, read through its own reader in order.
+struct AudioClip::Pieces {
+  audio_detail::VorbisReader reader;
+  bool opened = false;
+  bool done = false;  // the last piece is kept (or the data broke off)
+  std::vector<ALuint> buffers;
+  std::vector<size_t> frames;
+  std::vector<int16_t> scratch;
+};
+
+AudioClip::AudioClip() = default;
+
 AudioClip::~AudioClip() {
   ReleaseDevice();
   std::erase(audio_detail::Device().clips, this);
@@ -204,6 +216,57 @@ int AudioClip::samples() const {
 
 float AudioClip::length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
 
+bool AudioClip::keepsPieces() const {
+  return streamed() && streamFrames_ * channels_ * static_cast<int64_t>(sizeof(int16_t)) <= kKeepDecodedBytes;
+}
+
+int AudioClip::keptPieces() const { return pieces_ ? static_cast<int>(pieces_->buffers.size()) : 0; }
+bool AudioClip::allPiecesKept() const { return pieces_ && pieces_->done; }
+
+unsigned AudioClip::Piece(int i, size_t& frames) {
+  frames = 0;
+  if (!keepsPieces() || !audio_detail::HasDevice() || i < 0) return 0;
+  if (!pieces_) pieces_ = std::make_unique<Pieces>();
+  Pieces& p = *pieces_;
+  const size_t pieceFrames = static_cast<size_t>(kPieceSeconds * frequency_);
+  while (static_cast<int>(p.buffers.size()) <= i && !p.done) {
+    std::string error;
+    if (!p.opened) {
+      p.opened = true;
+      if (!p.reader.Open(streamPath_, error)) {
+        Debug::LogWarning("Could not load the sound " + name_ + ": " + error);
+        p.done = true;
+        break;
+      }
+      const size_t count = (static_cast<size_t>(streamFrames_) + pieceFrames - 1) / pieceFrames;
+      p.buffers.reserve(count);
+      p.frames.reserve(count);
+      p.scratch.resize(pieceFrames * static_cast<size_t>(channels_));
+    }
+    const size_t got = p.reader.Read(p.scratch.data(), pieceFrames, false);
+    if (p.reader.failed()) Debug::LogWarning("Could not load the sound " + name_ + ": " + p.reader.error());
+    p.done = got < pieceFrames;
+    if (got == 0) break;
+    ALuint b = 0;
+    Al().alGetError();
+    Al().alGenBuffers(1, &b);
+    Al().alBufferData(b, channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, p.scratch.data(),
+                      static_cast<ALsizei>(got * static_cast<size_t>(channels_) * sizeof(int16_t)), frequency_);
+    if (Al().alGetError() != AL_NO_ERROR) {
+      Debug::LogWarning("Could not hand the sound " + name_ + " to the audio device.");
+      if (b) Al().alDeleteBuffers(1, &b);
+      p.done = true;
+      break;
+    }
+    p.buffers.push_back(b);
+    p.frames.push_back(got);
+  }
+  if (i >= static_cast<int>(p.buffers.size())) return 0;
+  if (p.done) std::vector<int16_t>().swap(p.scratch);  // every piece is made
+  frames = p.frames[static_cast<size_t>(i)];
+  return p.buffers[static_cast<size_t>(i)];
+}
+
 unsigned AudioClip::buffer() {
   if (buffer_ || streamed() || !audio_detail::HasDevice() || pcm().empty()) return buffer_;
   ALuint b = 0;
@@ -226,6 +289,10 @@ void AudioClip::ReleaseDevice() {
     Al().alDeleteBuffers(1, &buffer_);
   }
   buffer_ = 0;
+  // Sources queuing the pieces are detached first too; the next device decodes them again.
+  if (pieces_ && !pieces_->buffers.empty() && audio_detail::HasDevice())
+    Al().alDeleteBuffers(static_cast<ALsizei>(pieces_->buffers.size()), pieces_->buffers.data());
+  pieces_.reset();
 }
 
 }  // namespace engine

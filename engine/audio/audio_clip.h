@@ -2,8 +2,11 @@
 // game ships its sounds) or a WAV file (PCM) under the assets directory, cached by path until
 // Resources::UnloadUnusedAssets. A short Ogg file's samples are decoded whole on a worker thread
 // (BackgroundJobs) while the game goes on; the first call that needs them waits for the rest. A
-// long one (the music) is streamed: each source playing it decodes a quarter of a second at a time.
-// The device copy is made on first play; without a device only the length matters.
+// long one (the music) is streamed, a quarter of a second at a time. A streamed clip that fits
+// in kKeepDecodedBytes keeps the pieces it decoded in device buffers, which every source playing it
+// queues: the first time through, each piece is decoded as a source comes to it; from then on the
+// whole clip sits queued and loops in the device, with no decoding and no refills. The device copy
+// is made on first play; without a device only the length matters.
 //   auto clip = AudioClip::Load("audio/shoot.ogg");   // null, with a warning, if unreadable
 //   source->set_clip(clip);
 #pragma once
@@ -36,6 +39,19 @@ class AudioClip {
 
   // True for a long Ogg clip that sources stream from its file instead of holding it decoded.
   bool streamed() const { return !streamPath_.empty(); }
+  // Streamed clips whose samples take at most this many bytes keep their decoded pieces.
+  static constexpr int64_t kKeepDecodedBytes = 16 << 20;
+  // Seconds of samples in each piece of a streamed clip.
+  static constexpr double kPieceSeconds = 0.25;
+  // True for a streamed clip that keeps its pieces (see above).
+  bool keepsPieces() const;
+  // The device buffer holding piece `i` of a clip that keeps its pieces, with its sample frames,
+  // decoded now when it is the next one not yet kept; 0 past the end, without a device, and from
+  // damaged data on (logged once). Pieces are asked for in order, from 0.
+  unsigned Piece(int i, size_t& frames);
+  // Pieces kept so far, and whether they are all there are.
+  int keptPieces() const;
+  bool allPiecesKept() const;
   // The file a streamed clip is read from (empty otherwise).
   const std::string& streamPath() const { return streamPath_; }
 
@@ -51,7 +67,8 @@ class AudioClip {
     std::string error;
     std::vector<int16_t> pcm;
   };
-  AudioClip() = default;
+  struct Pieces;
+  AudioClip();
   // Takes the samples from the decoding thread once (waiting for it); a damaged stream is logged
   // and leaves the clip silent.
   void FinishDecoding() const;
@@ -64,6 +81,7 @@ class AudioClip {
   int channels_ = 1;
   int frequency_ = 44100;
   unsigned buffer_ = 0;
+  std::unique_ptr<Pieces> pieces_;  // the kept pieces, once a source asked for one
 };
 
 }  // namespace engine

@@ -18,10 +18,10 @@ using audio_detail::Al;
 
 namespace {
 constexpr float kMinPitch = 0.01f;
-// A streamed clip plays from this many device buffers of this length each (seconds): one second
-// ahead of the speaker, refilled at the end of every frame.
+// A streamed clip plays from this many device buffers of a piece each (AudioClip::kPieceSeconds):
+// one second ahead of the speaker, refilled at the end of every frame.
 constexpr int kStreamBuffers = 4;
-constexpr double kStreamBufferSeconds = 0.25;
+constexpr double kStreamBufferSeconds = AudioClip::kPieceSeconds;
 // Play decodes only this many of them at once; the frames after it fill the rest.
 constexpr int kStreamPrimeBuffers = 2;
 }  // namespace
@@ -47,15 +47,20 @@ struct QueuedFrames {
   void clear() { first = count = 0; }
 };
 
-// What a source playing a streamed clip holds: its reader and the device buffers it cycles.
+// What a source playing a streamed clip holds: its reader and the device buffers it cycles, or,
+// for a clip that keeps its pieces, how far it has queued them (none is taken back).
 struct SourceStream {
   VorbisReader reader;
   ALuint buffers[kStreamBuffers] = {};
   std::vector<ALuint> idle;           // not queued on the source
   QueuedFrames queuedFrames;          // sample frames of each queued buffer, oldest first
   int64_t framesPlayed = 0;           // in the buffers played and taken back since Play
-  bool ended = false;                 // nothing more to queue (the end of a clip that does not loop)
+  bool ended = false;                 // nothing more to queue (the end of a clip that does not loop,
+                                      // or every kept piece queued)
   std::vector<int16_t> scratch;
+  bool kept = false;                  // the clip's kept pieces are queued, not these buffers
+  int nextPiece = 0;                  // kept: the next piece to queue
+  int64_t framesQueued = 0;           // kept: sample frames of the pieces queued
 };
 
 void Update() {
@@ -108,14 +113,37 @@ void AudioSource::PushParams() {
   if (!source_) return;
   Al().alSourcef(source_, AL_GAIN, mute_ ? 0.0f : volume_);
   Al().alSourcef(source_, AL_PITCH, pitch_);
-  // A streamed clip loops in its reader: the device only ever sees the queue run on.
+  // A streamed clip loops in its reader: the device only ever sees the queue run on. Once every
+  // piece a clip keeps is queued, the device loops the queue itself.
   const bool streamed = clip_ && clip_->streamed();
-  Al().alSourcei(source_, AL_LOOPING, loop_ && !streamed ? AL_TRUE : AL_FALSE);
+  const bool wholeQueued = stream_ && stream_->kept && stream_->ended;
+  Al().alSourcei(source_, AL_LOOPING, loop_ && (!streamed || wholeQueued) ? AL_TRUE : AL_FALSE);
 }
 
 void AudioSource::StartStream() {
   auto& d = audio_detail::Device();
   Al().alSourceStop(source_);
+  if (clip_->keepsPieces()) {
+    if (!stream_) {
+      stream_ = std::make_unique<audio_detail::SourceStream>();
+      stream_->kept = true;
+      d.streaming.push_back(this);
+    }
+    auto& st = *stream_;
+    // With every piece queued the queue plays again from its start as it is; otherwise it is
+    // queued afresh from the first piece.
+    if (!st.ended) {
+      Al().alSourcei(source_, AL_BUFFER, 0);
+      st.nextPiece = 0;
+      st.framesQueued = 0;
+      QueueStreamBuffers(kStreamPrimeBuffers);
+    }
+    PushParams();
+    Al().alSourceRewind(source_);
+    Al().alSourcePlay(source_);
+    EnsureUpdateHook();
+    return;
+  }
   Al().alSourcei(source_, AL_BUFFER, 0);  // takes every queued buffer back
   if (!stream_) {
     auto stream = std::make_unique<audio_detail::SourceStream>();
@@ -151,6 +179,25 @@ void AudioSource::StartStream() {
 
 void AudioSource::QueueStreamBuffers(int most) {
   auto& st = *stream_;
+  if (st.kept) {
+    // Pieces the clip already keeps are queued at once; `most` new ones are decoded.
+    for (int decoded = 0; !st.ended;) {
+      const bool kept = st.nextPiece < clip_->keptPieces();
+      if (!kept && !clip_->allPiecesKept() && decoded == most) break;
+      size_t frames = 0;
+      const ALuint b = clip_->Piece(st.nextPiece, frames);
+      if (!b) {
+        st.ended = true;
+        PushParams();  // a looping source now loops its queue
+        break;
+      }
+      decoded += kept ? 0 : 1;
+      Al().alSourceQueueBuffers(source_, 1, &b);
+      ++st.nextPiece;
+      st.framesQueued += static_cast<int64_t>(frames);
+    }
+    return;
+  }
   const ALenum format = clip_->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
   const size_t frames = st.scratch.size() / static_cast<size_t>(clip_->channels());
   for (int i = 0; i < most && !st.idle.empty() && !st.ended; ++i) {
@@ -171,6 +218,25 @@ void AudioSource::QueueStreamBuffers(int most) {
 void AudioSource::RefillStream() {
   if (!stream_ || !source_ || !playing_) return;
   auto& st = *stream_;
+  if (st.kept) {
+    if (st.ended) return;  // all queued: the device plays (and loops) it alone
+    // A piece a frame, and as many as it takes to stay a second ahead of the speaker: the clip is
+    // decoded whole within a few seconds, and plays from the device alone from then on. The
+    // pieces played stay queued while the queue does not loop: the device counts them.
+    ALint played = 0;
+    Al().alGetSourcei(source_, AL_BUFFERS_PROCESSED, &played);
+    const int64_t queued = st.framesQueued;
+    QueueStreamBuffers(std::max(1, kStreamBuffers - (st.nextPiece - played)));
+    ALint state = AL_STOPPED;
+    Al().alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    // A frame longer than the queue lets the device run dry: it goes on where it stopped (played
+    // again from the start of the queue, a stopped source would start the clip over).
+    if (state == AL_STOPPED && st.framesQueued > queued) {
+      Al().alSourcei(source_, AL_SAMPLE_OFFSET, static_cast<ALint>(queued));
+      Al().alSourcePlay(source_);
+    }
+    return;
+  }
   ALint processed = 0;
   Al().alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
   for (; processed > 0 && !st.queuedFrames.empty(); --processed) {
@@ -192,7 +258,7 @@ void AudioSource::DropStream() {
   if (source_ && audio_detail::HasDevice()) {
     Al().alSourceStop(source_);
     Al().alSourcei(source_, AL_BUFFER, 0);
-    Al().alDeleteBuffers(kStreamBuffers, stream_->buffers);
+    if (!stream_->kept) Al().alDeleteBuffers(kStreamBuffers, stream_->buffers);  // kept pieces are the clip's
   }
   std::erase(audio_detail::Device().streaming, this);
   stream_.reset();

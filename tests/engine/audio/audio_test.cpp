@@ -106,6 +106,21 @@ TEST_F(AudioTest, MusicIsStreamedAndKeepsPlayingAcrossFramesUntilStopped) {
   src->Play();
   EXPECT_TRUE(src->isPlaying());
   EXPECT_LT(src->time(), 0.5f);
+  // The clip keeps the pieces it decoded, end to end the whole decode.
+  ASSERT_TRUE(music->keepsPieces());
+  std::vector<size_t> pieceFrames;
+  for (size_t frames = 0; music->Piece(static_cast<int>(pieceFrames.size()), frames);) pieceFrames.push_back(frames);
+  EXPECT_TRUE(music->allPiecesKept());
+  size_t total = 0;
+  for (size_t f : pieceFrames) total += f;
+  EXPECT_EQ(total, 564480u) << "the pieces hold every sample frame once";
+  EXPECT_EQ(pieceFrames.size(), 103u) << "a quarter of a second each, the last one shorter";
+  // With every piece kept, a play queues the whole clip at once: it plays on for longer than a
+  // second with no frame run to refill it.
+  src->Play();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_GT(src->time(), 1.1f) << "the queue ran dry without refills";
   src->set_clip(HalfSecondClip());
   EXPECT_FALSE(src->isPlaying());
   src->Play();
