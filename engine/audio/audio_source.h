@@ -3,8 +3,9 @@
 // playing; Stop() stops it. Volume and pitch apply at once, also while playing. Without a sound
 // device the source behaves as if it played: isPlaying() stays true until the clip's length
 // (divided by the pitch) has passed in real time, or until Stop() for a looping clip. A streamed
-// clip (the music) is decoded a quarter of a second at a time, one second ahead of the speaker,
-// at the end of every frame, and loops without a gap.
+// clip (the music) is decoded a quarter of a second at a time, at least one second ahead of the
+// speaker, at the end of every frame, and loops without a gap; one that keeps its pieces (see
+// AudioClip) is queued whole once they are all decoded, and then loops in the device alone.
 //   auto* src = go->AddComponent<AudioSource>();
 //   src->set_clip(AudioClip::Load("audio/shoot.ogg"));  src->set_volume(0.5f);
 //   src->set_pitch(Random::Range(0.95f, 1.05f));  src->Play();

@@ -127,6 +127,23 @@ TEST_F(AudioTest, MusicIsStreamedAndKeepsPlayingAcrossFramesUntilStopped) {
   EXPECT_TRUE(src->isPlaying());
 }
 
+TEST_F(AudioTest, EverySourcePlaysOnTheDeviceOpenedAfterTheLastClosed) {
+  ASSERT_TRUE(Audio::Open(nullptr));
+  std::vector<AudioSource*> sources;
+  for (int i = 0; i < 3; ++i) {
+    sources.push_back(Source(HalfSecondClip()));
+    sources.back()->set_loop(true);
+    sources.back()->Play();
+  }
+  ASSERT_TRUE(Audio::Open(nullptr)) << "a new device: the old one closes first";
+  for (size_t i = 0; i < sources.size(); ++i) {
+    SCOPED_TRACE("source " + std::to_string(i));
+    sources[i]->Play();
+    EXPECT_TRUE(sources[i]->isPlaying());
+    EXPECT_NEAR(sources[i]->outputVolume(), 1.0f, 1e-6f) << "the new device's source has its settings";
+  }
+}
+
 TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentlyAndSourcesKeepTheirState) {
   Audio::Shutdown();
   LogCapture cap;
