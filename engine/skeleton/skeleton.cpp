@@ -86,4 +86,14 @@ const std::string* Skeleton::AttachmentImage(int slotIndex) const {
   return defaultSkin_ ? defaultSkin_->Image(slotIndex, att) : nullptr;
 }
 
+std::vector<const std::string*> Skeleton::SkinImages() const {
+  std::vector<const std::string*> out;
+  if (skin_)
+    for (const auto& [key, path] : skin_->images) out.push_back(&path);
+  if (defaultSkin_ && defaultSkin_ != skin_)
+    for (const auto& [key, path] : defaultSkin_->images)
+      if (!skin_ || !skin_->images.contains(key)) out.push_back(&path);
+  return out;
+}
+
 }  // namespace engine

@@ -59,6 +59,8 @@ class Skeleton {
   // Image path (relative to assets/) of a slot's current attachment in the worn skin, falling
   // back to the "default" skin; null when the slot shows nothing.
   const std::string* AttachmentImage(int slotIndex) const;
+  // Every image the worn skin can show, in any slot, falling back to the "default" skin's.
+  std::vector<const std::string*> SkinImages() const;
 
   Color color = Color::white();  // multiplies every attachment's colour
 

@@ -35,6 +35,8 @@ bool SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
   skeleton_ = std::make_unique<Skeleton>(data);
   state_ = std::make_unique<AnimationState>(data);
   images_.assign(data->slots.size(), SlotImage{});
+  skinImages_.clear();
+  skinImagesKept_ = false;
   return !data->empty();
 }
 
@@ -79,6 +81,15 @@ Texture* SkeletonAnimation::SlotTexture(int slot) {
   return img.texture.get();
 }
 
+void SkeletonAnimation::KeepSkinImages() {
+  if (skinImagesKept_ && skinImagesFor_ == skeleton_->skin()) return;
+  skinImagesKept_ = true;
+  skinImagesFor_ = skeleton_->skin();
+  skinImages_.clear();
+  for (const std::string* path : skeleton_->SkinImages())
+    if (auto tex = Texture::Load(*path)) skinImages_.push_back(std::move(tex));
+}
+
 Bounds SkeletonAnimation::bounds() {
   Apply();
   Vector2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
@@ -100,6 +111,7 @@ Bounds SkeletonAnimation::bounds() {
 
 void SkeletonAnimation::Draw(const DrawContext& ctx) {
   if (skeleton_->color.a <= 0 || skeleton_->slots().empty()) return;
+  KeepSkinImages();
   Apply();
   SDL_Color tint = ToSdlColor(skeleton_->color);
   static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};

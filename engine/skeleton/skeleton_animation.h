@@ -92,10 +92,17 @@ class SkeletonAnimation : public WorldRenderer {
   // Corners of a slot's quad in world units (bl, br, tr, tl); false when the slot shows nothing.
   bool SlotQuad(int slot, Vector2 out[4]) const;
   Texture* SlotTexture(int slot);
+  // Holds the images of every attachment the worn skin can show (falling back to the default
+  // skin's), loaded now: one a slot switches to later (the eyes closing) is there, decoded, and
+  // is not freed with the unused assets while another shows.
+  void KeepSkinImages();
 
   std::unique_ptr<Skeleton> skeleton_;
   std::unique_ptr<AnimationState> state_;
   std::vector<SlotImage> images_;
+  std::vector<std::shared_ptr<Texture>> skinImages_;
+  const SkinData* skinImagesFor_ = nullptr;
+  bool skinImagesKept_ = false;
 };
 
 }  // namespace engine

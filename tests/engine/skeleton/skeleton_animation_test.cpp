@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,10 +9,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
+#include "engine/core/resources.h"
 #include "engine/core/time.h"
 #include "engine/core/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "support/test_support.h"
 
@@ -318,6 +321,38 @@ TEST_F(SkeletonTest, DrawsTheCatWhereItsBonesAreTintedByItsColour) {
   cat->set_color({1, 1, 1, 0});
   c = pixelAt(body);
   EXPECT_EQ(c.r + c.g + c.b, 0) << "fully transparent draws nothing";
+}
+
+TEST_F(SkeletonTest, EveryImageTheWornSkinCanShowIsHeldWhileItIsWorn) {
+  // The eyes close only in the blink: their image is loaded with the skin, and freeing the unused
+  // assets (as every scene change does) keeps it while the eyes are open.
+  if (!Window::isOpen()) {
+    ASSERT_TRUE(Window::Open({.headless = true}));
+  }
+  auto* camGo = GameObject::Create("Main Camera");
+  camGo->tag = kMainCameraTag;
+  camGo->AddComponent<Camera>()->orthographicSize = 2.4f;
+  auto* cat = GameObject::Create("cat")->AddComponent<SkeletonAnimation>("skeleton/cat.json");
+  auto images = [&] {
+    std::vector<std::string> paths;
+    for (const std::string* p : cat->skeleton().SkinImages()) paths.push_back(*p);
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
+  };
+  for (const char* skin : {"snow", "default"}) {
+    SCOPED_TRACE(skin);
+    ASSERT_TRUE(cat->SetSkin(skin));
+    cat->SetSlotsToSetupPose();
+    ASSERT_EQ(EyesOf(cat->skeleton()), "eyes_open");
+    Renderer::DrawFrame();
+    Resources::UnloadUnusedAssets();
+    Resources::ProcessPendingUnload();
+    const std::vector<std::string> worn = images();
+    EXPECT_EQ(worn.size(), 9u) << "eight slots, the eyes open and closed";
+    EXPECT_EQ(Texture::CachedCount(), static_cast<int>(worn.size()))
+        << "the images of this skin and no other stay loaded";
+  }
 }
 
 }  // namespace
