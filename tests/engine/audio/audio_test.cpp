@@ -127,6 +127,18 @@ TEST_F(AudioTest, MusicIsStreamedAndKeepsPlayingAcrossFramesUntilStopped) {
   EXPECT_TRUE(src->isPlaying());
 }
 
+TEST_F(AudioTest, MusicThatRanDryBeforeItWasDecodedGoesOnWhereItStopped) {
+  ASSERT_TRUE(Audio::Open(nullptr));
+  AudioSource* src = Source(AudioClip::Load("audio/music_game.ogg"));
+  src->set_loop(true);
+  src->Play();  // half a second decoded
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // a frame that takes too long
+  Loop::Frame(kStep);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_GT(src->time(), 0.45f) << "started over instead of going on";
+  EXPECT_LT(src->time(), 0.8f);
+}
+
 TEST_F(AudioTest, EverySourcePlaysOnTheDeviceOpenedAfterTheLastClosed) {
   ASSERT_TRUE(Audio::Open(nullptr));
   std::vector<AudioSource*> sources;
