@@ -381,9 +381,11 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   const int gw = Grain(w), gh = Grain(h);
   // A copy left undrawn a while hands its texture on when the texture holds the new one: the
   // smallest such, the least recently drawn of those. With all copies kept, so does the least
-  // recently drawn, which would be dropped for the new one, unless it was drawn this frame. So
-  // does one of the same picture at a size this frame does not draw: a sprite that grows, shrinks
-  // or pulses goes through sizes one frame each, and would fill the pool with them.
+  // recently drawn, which would be dropped for the new one, unless it was drawn this frame.
+  // When that one is too small, so does one of the same picture at a size this frame does not
+  // draw, rather than a texture being made: a sprite that grows, shrinks or pulses goes through
+  // sizes one frame each, and would fill the pool with them. (Until the pool is full, sizes are
+  // kept: a pulse comes back to them.)
   auto byUse = [](const Presampled& a, const Presampled& b) { return a.lastUse < b.lastUse; };
   const auto oldest = s.presampled.size() >= kPresampledKept
                           ? std::min_element(s.presampled.begin(), s.presampled.end(), byUse)
@@ -396,16 +398,20 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
         return true;
     return false;
   };
-  auto giver = s.presampled.end();
   auto rank = [](const Presampled& p) { return std::pair(static_cast<long long>(p.tw) * p.th, p.lastUse); };
-  for (auto it = s.presampled.begin(); it != s.presampled.end(); ++it) {
-    if (it->tw < gw || it->th < gh) continue;
-    const bool free = Time::frameCount - it->lastFrame > kPresampleIdleFrames ||
-                      (it == oldest && it->lastFrame != Time::frameCount) ||
-                      (it->from == c.tex && it->src == src && !drawnNow(*it));
-    if (!free || it->format != format || it->generation != generation) continue;
-    if (giver == s.presampled.end() || rank(*it) < rank(*giver)) giver = it;
-  }
+  auto pick = [&](auto&& free) {
+    auto best = s.presampled.end();
+    for (auto it = s.presampled.begin(); it != s.presampled.end(); ++it) {
+      if (it->tw < gw || it->th < gh || it->format != format || it->generation != generation || !free(it)) continue;
+      if (best == s.presampled.end() || rank(*it) < rank(*best)) best = it;
+    }
+    return best;
+  };
+  auto giver = pick([&](auto it) {
+    return Time::frameCount - it->lastFrame > kPresampleIdleFrames || (it == oldest && it->lastFrame != Time::frameCount);
+  });
+  if (giver == s.presampled.end() && oldest != s.presampled.end())
+    giver = pick([&](auto it) { return it->from == c.tex && it->src == src && !drawnNow(*it); });
   if (giver != s.presampled.end()) {
     Presampled& p = *giver;
     p.from = c.tex;

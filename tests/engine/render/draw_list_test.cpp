@@ -232,12 +232,14 @@ TEST_F(DrawListTest, TintedCopiesAtEverNewSizesReuseTheKeptTexturesAndLookAsDraw
   struct Motion {
     const char* name;
     float (*size)(int frame, int sprite);  // pixels wide, 80 frames
-    long long mostMade;  // textures: about one per sprite, and one per 32 pixels it grows
+    // Textures made: about as many as are kept (48), and, growing, some for sizes larger than
+    // any kept one.
+    long long mostMade;
   };
   const Motion motions[] = {
-      {"shrinking", [](int f, int i) { return 150.0f - 1.3f * float(f) + float(i * 3); }, 20},
-      {"growing", [](int f, int i) { return 40.0f + 1.3f * float(f) + float(i * 3); }, 60},
-      {"pulsing", [](int f, int i) { return 90.0f + 40.0f * std::sin(float(f) * 0.15f + float(i)); }, 20},
+      {"shrinking", [](int f, int i) { return 150.0f - 1.3f * float(f) + float(i * 3); }, 60},
+      {"growing", [](int f, int i) { return 40.0f + 1.3f * float(f) + float(i * 3); }, 90},
+      {"pulsing", [](int f, int i) { return 90.0f + 40.0f * std::sin(float(f) * 0.15f + float(i)); }, 60},
   };
   SDL_Renderer* r = Window::renderer();
   std::mt19937 rng(11);
