@@ -4,9 +4,10 @@
 // (BackgroundJobs) while the game goes on; the first call that needs them waits for the rest. A
 // long one (the music) is streamed, a quarter of a second at a time. A streamed clip that fits
 // in kKeepDecodedBytes keeps the pieces it decoded in device buffers, which every source playing it
-// queues: the first time through, each piece is decoded as a source comes to it; from then on the
-// whole clip sits queued and loops in the device, with no decoding and no refills. The device copy
-// is made on first play; without a device only the length matters.
+// queues: the pieces are decoded in order the first time sources ask for them (a piece a frame,
+// so within a few seconds of the first play); from then on the whole clip sits queued and loops in
+// the device, with no decoding and no refills. The device copy is made on first play; without a
+// device only the length matters.
 //   auto clip = AudioClip::Load("audio/shoot.ogg");   // null, with a warning, if unreadable
 //   source->set_clip(clip);
 #pragma once
