@@ -27,7 +27,7 @@ struct DeviceState {
   float listenerVolume = 1.0f;
   std::vector<AudioClip*> clips;
   std::vector<AudioSource*> sources;
-  std::vector<AudioSource*> streaming;  // holding a streamed clip's device buffers
+  std::vector<AudioSource*> streaming;  // refilled every frame (a streamed clip not yet queued whole)
   bool updateHookAdded = false;
 };
 

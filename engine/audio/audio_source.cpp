@@ -48,7 +48,8 @@ struct QueuedFrames {
 };
 
 // What a source playing a streamed clip holds: its reader and the device buffers it cycles, or,
-// for a clip that keeps its pieces, how far it has queued them (none is taken back).
+// for a clip that keeps its pieces (AudioClip::keepsPieces), how far it has queued them (none is
+// taken back).
 struct SourceStream {
   VorbisReader reader;
   ALuint buffers[kStreamBuffers] = {};
@@ -58,7 +59,6 @@ struct SourceStream {
   bool ended = false;                 // nothing more to queue (the end of a clip that does not loop,
                                       // or every kept piece queued)
   std::vector<int16_t> scratch;
-  bool kept = false;                  // the clip's kept pieces are queued, not these buffers
   int nextPiece = 0;                  // kept: the next piece to queue
   int64_t framesQueued = 0;           // kept: sample frames of the pieces queued
 };
@@ -116,7 +116,7 @@ void AudioSource::PushParams() {
   // A streamed clip loops in its reader: the device only ever sees the queue run on. Once every
   // piece a clip keeps is queued, the device loops the queue itself.
   const bool streamed = clip_ && clip_->streamed();
-  const bool wholeQueued = stream_ && stream_->kept && stream_->ended;
+  const bool wholeQueued = streamed && clip_->keepsPieces() && stream_ && stream_->ended;
   Al().alSourcei(source_, AL_LOOPING, loop_ && (!streamed || wholeQueued) ? AL_TRUE : AL_FALSE);
 }
 
@@ -126,13 +126,12 @@ void AudioSource::StartStream() {
   if (clip_->keepsPieces()) {
     if (!stream_) {
       stream_ = std::make_unique<audio_detail::SourceStream>();
-      stream_->kept = true;
-      d.streaming.push_back(this);
     }
     auto& st = *stream_;
     // With every piece queued the queue plays again from its start as it is; otherwise it is
-    // queued afresh from the first piece.
+    // queued afresh from the first piece, and refilled every frame until it is whole.
     if (!st.ended) {
+      if (std::find(d.streaming.begin(), d.streaming.end(), this) == d.streaming.end()) d.streaming.push_back(this);
       Al().alSourcei(source_, AL_BUFFER, 0);
       st.nextPiece = 0;
       st.framesQueued = 0;
@@ -179,7 +178,7 @@ void AudioSource::StartStream() {
 
 void AudioSource::QueueStreamBuffers(int most) {
   auto& st = *stream_;
-  if (st.kept) {
+  if (clip_->keepsPieces()) {
     // Pieces the clip already keeps are queued at once; `most` new ones are decoded.
     for (int decoded = 0; !st.ended;) {
       const bool kept = st.nextPiece < clip_->keptPieces();
@@ -189,6 +188,7 @@ void AudioSource::QueueStreamBuffers(int most) {
       if (!b) {
         st.ended = true;
         PushParams();  // a looping source now loops its queue
+        std::erase(audio_detail::Device().streaming, this);  // and needs no refills
         break;
       }
       decoded += kept ? 0 : 1;
@@ -218,7 +218,7 @@ void AudioSource::QueueStreamBuffers(int most) {
 void AudioSource::RefillStream() {
   if (!stream_ || !source_ || !playing_) return;
   auto& st = *stream_;
-  if (st.kept) {
+  if (clip_->keepsPieces()) {
     if (st.ended) return;  // all queued: the device plays (and loops) it alone
     // A piece a frame, and as many as it takes to stay a second ahead of the speaker: the clip is
     // decoded whole within a few seconds, and plays from the device alone from then on. The
@@ -258,7 +258,7 @@ void AudioSource::DropStream() {
   if (source_ && audio_detail::HasDevice()) {
     Al().alSourceStop(source_);
     Al().alSourcei(source_, AL_BUFFER, 0);
-    if (!stream_->kept) Al().alDeleteBuffers(kStreamBuffers, stream_->buffers);  // kept pieces are the clip's
+    if (!clip_->keepsPieces()) Al().alDeleteBuffers(kStreamBuffers, stream_->buffers);  // kept pieces are the clip's
   }
   std::erase(audio_detail::Device().streaming, this);
   stream_.reset();

@@ -363,7 +363,8 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
   int tw = 0, th = 0;
   Uint32 format = 0;
   if (SDL_QueryTexture(c.tex, &format, nullptr, &tw, &th) != 0) return nullptr;
-  const std::array<int, 4> src = c.hasSrc ? c.src : std::array<int, 4>{0, 0, tw, th};
+  auto srcOf = [&](const Command& d) { return d.hasSrc ? d.src : std::array<int, 4>{0, 0, tw, th}; };
+  const std::array<int, 4> src = srcOf(c);
   const SDL_Rect from{src[0], src[1], src[2], src[3]};
   // Draws `c`'s copy into `p` afresh: its pixels as they are now, untinted.
   auto redraw = [&](Presampled& p) {
@@ -394,7 +395,7 @@ Presampled* Presample(SDL_Renderer* r, const Command& c, int w, int h) {
     if (p.lastFrame == Time::frameCount) return true;
     for (const Command& d : s.recording.commands)
       if (d.tex == p.from && d.hasDst && static_cast<int>(d.exactDst[2]) == p.w && static_cast<int>(d.exactDst[3]) == p.h &&
-          (d.hasSrc ? d.src : std::array<int, 4>{0, 0, tw, th}) == p.src)
+          srcOf(d) == p.src)
         return true;
     return false;
   };
