@@ -882,12 +882,55 @@ bool SoftwareDraw::TurnsInPlace(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rec
 
 namespace {
 
+#if defined(__x86_64__) || defined(__i386__)
+// BlendFours' sums eight pixels at a time: the first n / 8 * 8 pixels; says how many it did.
+template <bool kModulate>
+__attribute__((target("avx2"))) int BlendEights(Uint32* to, const Uint32* from, int n, const Uint8 (&mod)[4],
+                                                bool keepAlpha) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i m = _mm256_setr_epi16(mod[2], mod[1], mod[0], mod[3], mod[2], mod[1], mod[0], mod[3], mod[2], mod[1],
+                                      mod[0], mod[3], mod[2], mod[1], mod[0], mod[3]);
+  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i top = keepAlpha ? alphaBytes : zero;
+  const int eights = n / 8 * 8;
+  for (int i = 0; i < eights; i += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    const __m256i alpha = _mm256_and_si256(sv, alphaBytes);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+    __m256i* at = reinterpret_cast<__m256i*>(to + i);
+    const __m256i dv = _mm256_loadu_si256(at);
+    __m256i o;
+    if (!kModulate && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBytes)) == -1)
+      o = sv;
+    else
+    {
+      __m256i lo = _mm256_unpacklo_epi8(sv, zero), hi = _mm256_unpackhi_epi8(sv, zero);
+      if constexpr (kModulate) {
+        lo = Div255Avx2(_mm256_mullo_epi16(lo, m));
+        hi = Div255Avx2(_mm256_mullo_epi16(hi, m));
+      }
+      o = _mm256_packus_epi16(BlendHalfAvx2(lo, _mm256_unpacklo_epi8(dv, zero)),
+                              BlendHalfAvx2(hi, _mm256_unpackhi_epi8(dv, zero)));
+    }
+    _mm256_storeu_si256(at, _mm256_or_si256(_mm256_andnot_si256(top, o), _mm256_and_si256(top, dv)));
+  }
+  return eights;
+}
+#else
+template <bool kModulate>
+int BlendEights(Uint32*, const Uint32*, int, const Uint8 (&)[4], bool) {
+  return 0;
+}
+#endif
+
 // Blends the first n / 4 * 4 straight ARGB pixels of `from` over `to` as Mix<BLEND, kModulate>
-// does, four at a time (each channel in 16 bits, divided with Div255), and says how many it did.
-// Without SSE2, none.
+// does, eight or four at a time (each channel in 16 bits, divided with Div255), and says how
+// many it did. Without SSE2, none.
 template <bool kModulate>
 int BlendFours(Uint32* to, const Uint32* from, int n, const Uint8 (&mod)[4], bool keepAlpha) {
 #if defined(__SSE2__)
+  const int done = HasAvx2() ? BlendEights<kModulate>(to, from, n, mod, keepAlpha) : 0;
+  to += done, from += done, n -= done;
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
   const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
   const __m128i m = _mm_setr_epi16(mod[2], mod[1], mod[0], mod[3], mod[2], mod[1], mod[0], mod[3]);
@@ -919,7 +962,7 @@ int BlendFours(Uint32* to, const Uint32* from, int n, const Uint8 (&mod)[4], boo
     o = _mm_or_si128(_mm_andnot_si128(top, o), _mm_and_si128(top, dv));
     _mm_storeu_si128(at, o);
   }
-  return fours;
+  return done + fours;
 #else
   (void)to, (void)from, (void)n, (void)mod, (void)keepAlpha;
   return 0;

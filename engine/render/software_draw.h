@@ -23,8 +23,8 @@ class SoftwareDraw {
  public:
   // True when `r` is a software renderer at a scale of 1 (where these paths are exact).
   static bool Applies(SDL_Renderer* r);
-  // Turned copies and quads blend eight pixels at a time where the processor can (on by
-  // default); off, one at a time, with the same pixels. Says whether it can (tests).
+  // Turned copies, quads and 1:1 blends take eight pixels at a time where the processor can (on by
+  // default); off, without those steps, with the same pixels. Says whether it can (tests).
   static bool UseWideSteps(bool on);
   // SDL_RenderCopyF, with a scaled copy over the output's edge drawn from the kept scaled
   // picture. Uses the texture's current modulation and blend mode.

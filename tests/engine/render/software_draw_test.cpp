@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -188,7 +189,7 @@ TEST_F(SoftwareDrawTest, ATextureDrawnModulatedAndPlainInTurnGivesSdlsPixelsEach
   EXPECT_EQ(SoftwareDraw::twinsMadeCount() - twins, 2) << "one twin per further set of copy flags, made once";
 }
 
-TEST_F(SoftwareDrawTest, TurnedCopiesAndQuadsGiveTheSamePixelsEightAtATimeAsOneAtATime) {
+TEST_F(SoftwareDrawTest, TurnedCopiesQuadsAndBlendsGiveTheSamePixelsEightAtATimeAsOneAtATime) {
   SDL_Renderer* r = Window::renderer();
   // Runs of clear, solid and half-clear texels, eight and more wide, and single odd ones.
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 96, 40, 32, SDL_PIXELFORMAT_ABGR8888);
@@ -200,10 +201,19 @@ TEST_F(SoftwareDrawTest, TurnedCopiesAndQuadsGiveTheSamePixelsEightAtATimeAsOneA
           SDL_MapRGBA(s->format, static_cast<Uint8>(x * 5), static_cast<Uint8>(200 - y), static_cast<Uint8>(x ^ y), a);
     }
   SDL_Texture* tex = Keep(SDL_CreateTextureFromSurface(r, s));
+  SDL_Surface* straight = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  std::vector<Uint32> argb(96 * 40);
+  for (int y = 0; y < 40; ++y)
+    std::memcpy(&argb[y * 96], static_cast<Uint8*>(straight->pixels) + y * straight->pitch, 96 * 4);
+  SDL_FreeSurface(straight);
   SDL_FreeSurface(s);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   auto draw = [&] {
     Backdrop();
+    // Its pixels blended 1:1, plain and tinted, cut by the left edge to an odd width.
+    const SDL_Rect all{0, 0, kW, kH};
+    SoftwareDraw::BlendInPlace(r, argb.data(), 96, 40, -5, 500, all);
+    SoftwareDraw::BlendInPlace(r, argb.data(), 96, 40, 201, 561, all, {250, 100, 30, 200}, SDL_BLENDMODE_BLEND);
     for (double angle : {0.5, 23.0, 180.0, -71.0}) {
       const SDL_FRect dst{100 + static_cast<float>(angle), 300 + static_cast<float>(angle) * 2, 170.3f, 61.7f};
       SoftwareDraw::CopyEx(r, tex, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
