@@ -900,10 +900,9 @@ __attribute__((target("avx2"))) int BlendEights(Uint32* to, const Uint32* from, 
     __m256i* at = reinterpret_cast<__m256i*>(to + i);
     const __m256i dv = _mm256_loadu_si256(at);
     __m256i o;
-    if (!kModulate && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBytes)) == -1)
+    if (!kModulate && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBytes)) == -1) {
       o = sv;
-    else
-    {
+    } else {
       __m256i lo = _mm256_unpacklo_epi8(sv, zero), hi = _mm256_unpackhi_epi8(sv, zero);
       if constexpr (kModulate) {
         lo = Div255Avx2(_mm256_mullo_epi16(lo, m));
