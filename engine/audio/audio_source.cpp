@@ -124,9 +124,7 @@ void AudioSource::StartStream() {
   auto& d = audio_detail::Device();
   Al().alSourceStop(source_);
   if (clip_->keepsPieces()) {
-    if (!stream_) {
-      stream_ = std::make_unique<audio_detail::SourceStream>();
-    }
+    if (!stream_) stream_ = std::make_unique<audio_detail::SourceStream>();
     auto& st = *stream_;
     // With every piece queued the queue plays again from its start as it is; otherwise it is
     // queued afresh from the first piece, and refilled every frame until it is whole.

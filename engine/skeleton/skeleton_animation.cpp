@@ -36,7 +36,7 @@ bool SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
   state_ = std::make_unique<AnimationState>(data);
   images_.assign(data->slots.size(), SlotImage{});
   skinImages_.clear();
-  skinImagesKept_ = false;
+  skinImagesFor_.reset();
   return !data->empty();
 }
 
@@ -82,8 +82,7 @@ Texture* SkeletonAnimation::SlotTexture(int slot) {
 }
 
 void SkeletonAnimation::KeepSkinImages() {
-  if (skinImagesKept_ && skinImagesFor_ == skeleton_->skin()) return;
-  skinImagesKept_ = true;
+  if (skinImagesFor_ == skeleton_->skin()) return;
   skinImagesFor_ = skeleton_->skin();
   skinImages_.clear();
   for (const std::string* path : skeleton_->SkinImages())

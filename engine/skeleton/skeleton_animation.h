@@ -10,6 +10,7 @@
 //   cat->autoAdvance = false;  ...  cat->Update(dt);   // explicit advance, seconds
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,8 +102,7 @@ class SkeletonAnimation : public WorldRenderer {
   std::unique_ptr<AnimationState> state_;
   std::vector<SlotImage> images_;
   std::vector<std::shared_ptr<Texture>> skinImages_;
-  const SkinData* skinImagesFor_ = nullptr;
-  bool skinImagesKept_ = false;
+  std::optional<const SkinData*> skinImagesFor_;  // the skin skinImages_ holds (none yet: unset)
 };
 
 }  // namespace engine
